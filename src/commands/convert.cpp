@@ -1,0 +1,18 @@
+// convert: reads the graph in its format and writes it unchanged in another.
+// Input form: any, read without BIDIRECTIONAL (each edge at its smaller end).
+#include "commands/commands.h"
+#include "graph/graph.h"
+
+namespace {
+
+void Convert(CLI::App* app) {
+  CLI::App* command = app->add_subcommand("convert", "Converts between different graph formats");
+  command->callback([]() {
+    const std::unique_ptr<Graph> graph = Graph::Read(0);
+    Graph::Write(graph.get());
+  });
+}
+
+const bool registered = (Commands::Register(Convert), true);
+
+}  // namespace

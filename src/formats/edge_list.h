@@ -1,0 +1,60 @@
+#pragma once
+// The pipeline shared by the pair-list readers: the record rule (self-loops
+// dropped, each edge oriented from its smaller end or stored both ways), the
+// cleaning (sort, drop repeats) and the construction of an InMemoryGraph.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "graph/in_memory_graph.h"
+#include "io/progress.h"
+
+// Refuses an id that cannot be a node of a graph (its node count would not
+// fit in 32 bits), naming the value.
+[[noreturn]] void ThrowNodeIdTooLarge(uint64_t id);
+
+inline void CheckNodeId(uint64_t id) {
+  if (id > kMaxNodeId) ThrowNodeIdTooLarge(id);
+}
+
+// Sorts the pairs by source, then target, and drops repeats in place, with a
+// reporter of the given name that ticks after each of the two steps.
+void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name);
+
+class EdgeListBuilder {
+ public:
+  // Starts the "Reading edges" reporter.
+  explicit EdgeListBuilder(int options);
+
+  // Room for this many records; callers cap header counts by what the input
+  // can hold.
+  void Reserve(uint64_t records);
+
+  // The record rule for one record, in file order.
+  void Add(uint64_t u, uint64_t v) {
+    CheckNodeId(u);
+    CheckNodeId(v);
+    if (u == v) return;
+    const node_t a = static_cast<node_t>(u);
+    const node_t b = static_cast<node_t>(v);
+    if (bidirectional_) {
+      pairs_.emplace_back(a, b);
+      pairs_.emplace_back(b, a);
+    } else {
+      pairs_.emplace_back(a < b ? a : b, a < b ? b : a);
+    }
+    reading_->tick();
+  }
+
+  // Prints the final "Reading edges" line; Build() does it when not done yet.
+  void EndReading() { reading_.reset(); }
+
+  // Cleans the pairs ("Cleaning adj lists") and builds the graph.
+  std::unique_ptr<Graph> Build();
+
+ private:
+  bool bidirectional_;
+  EdgeList pairs_;
+  std::optional<ProgressReporter> reading_;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// The read-only adjacency interface every reader returns (compressed sparse
+// rows: an offset array and a target array), and the format registry through
+// which graphs are read and written.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "graph/span.h"
+
+using node_t = uint32_t;
+using edge_t = uint32_t;
+
+// The largest node id a graph can hold: its node count must fit in 32 bits.
+constexpr uint64_t kMaxNodeId = 0xFFFFFFFEull;
+// The most adjacency entries a graph can hold: offsets are 32 bits.
+constexpr uint64_t kMaxEntries = 0xFFFFFFFFull;
+
+struct GraphReadOptions {
+  // Every undirected edge stored in the lists of both ends.
+  static constexpr int BIDIRECTIONAL = 1;
+};
+
+class Graph {
+ public:
+  using Reader = std::function<std::unique_ptr<Graph>(int options)>;
+  using Writer = std::function<void(const Graph* graph)>;
+
+  virtual ~Graph() = default;
+
+  virtual node_t size() const = 0;
+  virtual node_t degree(uint64_t i) const = 0;
+  virtual Span<node_t> neighs(uint64_t i) const = 0;
+  virtual Span<edge_t> offset_data() const = 0;
+  virtual Span<node_t> edge_data() const = 0;
+  edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
+
+  static std::map<std::string, Reader>& Readers();
+  static std::map<std::string, Writer>& Writers();
+
+  // Reads flags::input_file with the format of flags::input_format, or the
+  // first registered name that ends the file name.
+  static std::unique_ptr<Graph> Read(int options);
+  // Writes to flags::output_file, choosing the format the same way.
+  static void Write(const Graph* graph);
+
+ protected:
+  // The shared bounds check of degree() and neighs(): "7 < 5: i < size()".
+  void CheckNode(uint64_t i) const;
+};
+
+// One static object per format source registers its reader and writer.
+class GraphRegisterFormat {
+ public:
+  GraphRegisterFormat(const std::string& name, Graph::Reader reader, Graph::Writer writer);
+};
+
+// The first key, in ascending order, that ends the file name; empty if none.
+// For input names a trailing ".gz" (compressed input) is passed over first.
+template <typename Map>
+std::string FormatFromFileName(std::string file_name, const Map& formats, bool input) {
+  const std::string gz = ".gz";
+  if (input && file_name.size() >= gz.size() &&
+      file_name.compare(file_name.size() - gz.size(), gz.size(), gz) == 0)
+    file_name.resize(file_name.size() - gz.size());
+  for (const auto& entry : formats) {
+    const std::string& key = entry.first;
+    if (file_name.size() >= key.size() &&
+        file_name.compare(file_name.size() - key.size(), key.size(), key) == 0)
+      return key;
+  }
+  return "";
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The graph held in two heap arrays: N + 1 offsets and all adjacency lists
+// one after the other.
+#include <utility>
+#include <vector>
+
+#include "graph/graph.h"
+
+using EdgeList = std::vector<std::pair<node_t, node_t>>;
+
+class InMemoryGraph : public Graph {
+ public:
+  // Readers that build the arrays themselves fill offsets_ and targets_.
+  InMemoryGraph() = default;
+  // Builds the lists from pairs grouped by ascending source; each list keeps
+  // the order of its pairs. The list is only read; the caller frees it.
+  explicit InMemoryGraph(EdgeList&& edges);
+
+  node_t size() const override { return static_cast<node_t>(offsets_.size() - 1); }
+  node_t degree(uint64_t i) const override {
+    CheckNode(i);
+    return offsets_[i + 1] - offsets_[i];
+  }
+  Span<node_t> neighs(uint64_t i) const override {
+    CheckNode(i);
+    return Span<node_t>(targets_.data() + offsets_[i], offsets_[i + 1] - offsets_[i]);
+  }
+  Span<edge_t> offset_data() const override {
+    return Span<edge_t>(offsets_.data(), offsets_.size());
+  }
+  Span<node_t> edge_data() const override {
+    return Span<node_t>(targets_.data(), targets_.size());
+  }
+
+  std::vector<edge_t> offsets_;
+  std::vector<node_t> targets_;
+};

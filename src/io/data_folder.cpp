@@ -1,0 +1,28 @@
+#include "io/data_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "io/output.h"
+
+void CreateFolder(const std::string& path) {
+  if (path.empty()) throw std::runtime_error("No such file or directory: create folder ''");
+  // Every prefix that ends before a '/' is a level, then the whole path.
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string level = path.substr(0, end);
+    if (mkdir(level.c_str(), 0777) != 0 && errno != EEXIST)
+      throw std::runtime_error(std::string(std::strerror(errno)) + ": create folder " + path);
+    if (end == std::string::npos) break;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw std::runtime_error(std::string(std::strerror(ENOTDIR)) + ": create folder " + path);
+}
+
+void WriteArrayFile(const std::string& path, const void* data, uint64_t bytes) {
+  ChangeOutputFile output(path);
+  writeBytes(data, bytes);
+}

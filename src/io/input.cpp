@@ -1,0 +1,217 @@
+#include "io/input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "flags.h"
+#include "io/output.h"
+
+// A readable source with a block buffer of its own. Plain input is read with
+// read(2) in large blocks; gzip input is inflated into the same buffer.
+class InputStream {
+ public:
+  InputStream(int fd, std::string name, bool owns_fd)
+      : fd_(fd), name_(std::move(name)), owns_fd_(owns_fd), buffer_(kBlockSize) {}
+  ~InputStream() {
+    if (inflating_) inflateEnd(&zstream_);
+    if (owns_fd_) close(fd_);
+  }
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+
+  // Makes [pos_, end_) non-empty, or returns false at the end of the input.
+  bool Refill() {
+    if (!started_) {
+      Start();
+      if (!inflating_) {
+        at_end_ = pos_ == end_;
+        return !at_end_;
+      }
+    }
+    if (at_end_) return false;
+    const size_t got = inflating_ ? Inflate() : ReadRaw(buffer_.data(), buffer_.size());
+    pos_ = buffer_.data();
+    end_ = pos_ + got;
+    if (got == 0) at_end_ = true;
+    return got != 0;
+  }
+
+  uint64_t SizeBound() const {
+    if (inflating_ || !regular_) return 0;
+    const off_t offset = lseek(fd_, 0, SEEK_CUR);
+    const uint64_t unread_file = offset >= 0 && static_cast<uint64_t>(offset) <= file_size_
+                                     ? file_size_ - static_cast<uint64_t>(offset)
+                                     : file_size_;
+    return unread_file + static_cast<uint64_t>(end_ - pos_);
+  }
+
+  const unsigned char* pos_ = nullptr;
+  const unsigned char* end_ = nullptr;
+
+ private:
+  static constexpr size_t kBlockSize = 1 << 18;
+
+  size_t ReadRaw(unsigned char* into, size_t n) {
+    for (;;) {
+      const ssize_t got = read(fd_, into, n);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR)
+        throw std::runtime_error(std::string(std::strerror(errno)) + ": read of " + name_);
+    }
+  }
+
+  // Decides between plain and gzip input from the first bytes.
+  void Start() {
+    started_ = true;
+    struct stat st;
+    if (fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      regular_ = true;
+      file_size_ = static_cast<uint64_t>(st.st_size);
+    }
+    size_t got = 0;
+    while (got < 2) {
+      const size_t more = ReadRaw(buffer_.data() + got, buffer_.size() - got);
+      if (more == 0) break;
+      got += more;
+    }
+    if (got >= 2 && buffer_[0] == 0x1f && buffer_[1] == 0x8b) {
+      compressed_.assign(buffer_.begin(), buffer_.begin() + got);
+      compressed_.resize(kBlockSize);
+      std::memset(&zstream_, 0, sizeof zstream_);
+      if (inflateInit2(&zstream_, 15 + 16) != Z_OK)
+        throw std::runtime_error("Cannot start gzip decompression: " + name_);
+      inflating_ = true;
+      zstream_.next_in = compressed_.data();
+      zstream_.avail_in = static_cast<uInt>(got);
+      return;
+    }
+    // Plain input: the first block is already in the buffer.
+    pos_ = buffer_.data();
+    end_ = pos_ + got;
+  }
+
+  size_t Inflate() {
+    zstream_.next_out = buffer_.data();
+    zstream_.avail_out = static_cast<uInt>(buffer_.size());
+    while (zstream_.avail_out == buffer_.size()) {
+      if (zstream_.avail_in == 0) {
+        const size_t got = ReadRaw(compressed_.data(), compressed_.size());
+        if (got == 0) {
+          if (member_done_) return 0;
+          throw std::runtime_error("Truncated gzip data: " + name_);
+        }
+        zstream_.next_in = compressed_.data();
+        zstream_.avail_in = static_cast<uInt>(got);
+      }
+      member_done_ = false;
+      const int status = inflate(&zstream_, Z_NO_FLUSH);
+      if (status == Z_STREAM_END) {
+        // Concatenated members read as one stream.
+        member_done_ = true;
+        inflateReset(&zstream_);
+      } else if (status != Z_OK && !(status == Z_BUF_ERROR && zstream_.avail_in == 0)) {
+        throw std::runtime_error("Invalid gzip data: " + name_);
+      }
+    }
+    return buffer_.size() - zstream_.avail_out;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  bool owns_fd_;
+  std::vector<unsigned char> buffer_;
+  std::vector<unsigned char> compressed_;
+  bool started_ = false;
+  bool at_end_ = false;
+  bool regular_ = false;
+  bool inflating_ = false;
+  bool member_done_ = false;
+  uint64_t file_size_ = 0;
+  z_stream zstream_;
+};
+
+namespace {
+
+InputStream& StandardInput() {
+  static InputStream stdin_stream(0, "standard input", false);
+  return stdin_stream;
+}
+
+InputStream* infile = nullptr;  // null means standard input
+
+InputStream& Current() { return infile != nullptr ? *infile : StandardInput(); }
+
+}  // namespace
+
+uint64_t nextInt() {
+  InputStream& in = Current();
+  for (;;) {
+    while (in.pos_ < in.end_) {
+      if (static_cast<unsigned>(*in.pos_ - '0') < 10) goto digits;
+      ++in.pos_;
+    }
+    if (!in.Refill()) return ~uint64_t{0};
+  }
+digits:
+  uint64_t value = 0;
+  for (;;) {
+    while (in.pos_ < in.end_) {
+      const unsigned digit = static_cast<unsigned>(*in.pos_ - '0');
+      ++in.pos_;
+      if (digit >= 10) return value;
+      value = value * 10 + digit;
+    }
+    if (!in.Refill()) return value;
+  }
+}
+
+uint64_t InputSizeBound() { return Current().SizeBound(); }
+
+ChangeInputFile::ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous)
+    : file_(std::move(file)), previous_(previous), exceptions_at_start_(std::uncaught_exceptions()) {}
+
+ChangeInputFile::ChangeInputFile(ChangeInputFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      previous_(other.previous_),
+      exceptions_at_start_(other.exceptions_at_start_) {
+  other.active_ = false;
+}
+
+ChangeInputFile::~ChangeInputFile() noexcept(false) {
+  if (!active_) return;
+  infile = previous_;
+  file_.reset();
+  // Output written while reading belongs to the stream that is current now.
+  if (std::uncaught_exceptions() == exceptions_at_start_) {
+    flushOutput();
+  } else {
+    try {
+      flushOutput();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+ChangeInputFile SetupGraphInput() {
+  flushOutput();
+  InputStream* previous = infile;
+  if (flags::input_file.empty()) {
+    infile = nullptr;
+    return ChangeInputFile(nullptr, previous);
+  }
+  const int fd = open(flags::input_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(std::string(std::strerror(errno)) + ": infile");
+  auto file = std::make_unique<InputStream>(fd, flags::input_file, true);
+  infile = file.get();
+  return ChangeInputFile(std::move(file), previous);
+}

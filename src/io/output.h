@@ -1,0 +1,82 @@
+#pragma once
+// The process-wide 65536-byte output buffer, the `write` family that appends
+// values to it as text, and ChangeOutputFile, the scoped redirection of the
+// output stream. Every graph file, data file and picture goes through here.
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+constexpr uint64_t kOutputBufferSize = 65536;
+
+// Hands the pending bytes to the current output stream in one block write.
+// Throws std::runtime_error (the system's text and what failed) when the
+// stream refuses them.
+void flushOutput();
+
+// Appends n bytes; a full buffer is handed on at once, so the stream receives
+// blocks of exactly 65536 bytes between explicit flushes.
+void writeBytes(const void* data, uint64_t n);
+
+// Table-driven decimal text.
+void writeUnsigned(uint64_t value);
+void writeSigned(int32_t value);
+
+// Flushes to standard output at the end of a run and reports a failed write
+// there as an error. Called by main before it returns success.
+void FinishOutput();
+
+template <typename T>
+std::string type_to_string(const T& value) {
+  try {
+    std::ostringstream stream;
+    stream.exceptions(std::ios::failbit | std::ios::badbit);
+    stream << value;
+    return stream.str();
+  } catch (const std::exception&) {
+    throw std::invalid_argument("type_to_string() - Failed to convert type to string");
+  }
+}
+
+// Appends the text of one value: unsigned 32- and 64-bit integers and signed
+// 32-bit integers in decimal, a char as itself, anything else as the standard
+// stream prints it.
+template <typename T>
+void write(const T& value) {
+  if constexpr (std::is_same_v<T, char>) {
+    writeBytes(&value, 1);
+  } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+    writeUnsigned(value);
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    writeSigned(value);
+  } else {
+    const std::string text = type_to_string(value);
+    writeBytes(text.data(), text.size());
+  }
+}
+
+template <typename T, typename... Rest>
+void write(const T& first, const Rest&... rest) {
+  write(first);
+  (write(rest), ...);
+}
+
+// Points the output stream at the named file (empty: standard output) for the
+// length of a scope. Construction flushes pending bytes to the previous
+// stream; the end flushes, closes the file and restores the previous stream.
+// A write or close that fails at the end throws, unless another error is
+// already on its way out.
+class ChangeOutputFile {
+ public:
+  explicit ChangeOutputFile(const std::string& name);
+  ~ChangeOutputFile() noexcept(false);
+  ChangeOutputFile(const ChangeOutputFile&) = delete;
+  ChangeOutputFile& operator=(const ChangeOutputFile&) = delete;
+
+ private:
+  std::FILE* previous_file_;
+  std::string previous_name_;
+  int exceptions_at_start_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Progress of long loops on standard error: a line rewritten in place every
+// `interval` steps, and a final line with the total and the elapsed time.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class ProgressReporter {
+ public:
+  explicit ProgressReporter(std::string name, uint64_t interval = 8192);
+  ~ProgressReporter();
+  ProgressReporter(const ProgressReporter&) = delete;
+  ProgressReporter& operator=(const ProgressReporter&) = delete;
+
+  // One step. Comparing with the next reporting point costs the same as the
+  // remainder test and prints on exactly the same counts.
+  void tick() {
+    if (++count_ == next_report_) {
+      Report('\r');
+      next_report_ += interval_;
+    }
+  }
+  uint64_t count() const { return count_; }
+
+ private:
+  void Report(char end) const noexcept;
+
+  std::string name_;
+  uint64_t count_ = 0;
+  uint64_t interval_;
+  uint64_t next_report_;
+  std::chrono::steady_clock::time_point start_;
+};

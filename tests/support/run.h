@@ -1,0 +1,23 @@
+#pragma once
+// Runs the built sgraph executable and captures what it printed.
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;  // standard output, byte for byte
+  std::string err;  // standard error, byte for byte
+
+  // Standard error without progress lines: the lines a user reads as results
+  // and messages.
+  std::vector<std::string> ErrLines() const;
+  // The progress lines of standard error as "name: count", in order, the
+  // carriage-return lines included.
+  std::vector<std::string> Progress() const;
+};
+
+// `input` is fed to standard input (empty: an empty standard input).
+RunResult RunSgraph(const std::vector<std::string>& args, const std::string& input = "");
+
+std::string Fixture(const std::string& name);  // path of tests/fixtures/<name>
+std::string Dataset(const std::string& name);  // path in the shared datasets folder

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats/edge_list.h"
+#include "graph/in_memory_graph.h"
+
+namespace {
+
+using Lists = std::vector<std::vector<node_t>>;
+
+Lists ListsOf(const Graph& graph) {
+  Lists lists;
+  for (uint64_t i = 0; i < graph.size(); ++i) {
+    const Span<node_t> neighs = graph.neighs(i);
+    lists.emplace_back(neighs.begin(), neighs.end());
+  }
+  return lists;
+}
+
+std::unique_ptr<Graph> Normalise(const std::vector<std::pair<uint64_t, uint64_t>>& records,
+                                 int options) {
+  EdgeListBuilder builder(options);
+  for (const auto& [u, v] : records) builder.Add(u, v);
+  return builder.Build();
+}
+
+TEST(InMemoryGraph, BuildsListsFromGroupedPairs) {
+  InMemoryGraph graph(EdgeList{{0, 1}, {0, 2}, {3, 1}});
+  EXPECT_EQ(graph.size(), 4u);
+  EXPECT_EQ(std::vector<edge_t>(graph.offset_data().begin(), graph.offset_data().end()),
+            (std::vector<edge_t>{0, 2, 2, 2, 3}));
+  EXPECT_EQ(ListsOf(graph), (Lists{{1, 2}, {}, {}, {1}}));
+  EXPECT_EQ(graph.degree(3), 1u);
+  EXPECT_EQ(graph.edges(), 3u);
+  try {
+    graph.degree(4);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "4 < 4: i < size()");
+  }
+  EXPECT_THROW(graph.neighs(4), std::runtime_error);
+
+  EXPECT_EQ(InMemoryGraph(EdgeList{}).size(), 1u);
+  EXPECT_EQ(InMemoryGraph(EdgeList{{0, 9}}).size(), 10u);
+  EXPECT_EQ(ListsOf(InMemoryGraph(EdgeList{{0, 1}, {0, 1}})), (Lists{{1, 1}, {}}));
+}
+
+TEST(EdgeListNormalisation, WorkedExampleInBothForms) {
+  const std::vector<std::pair<uint64_t, uint64_t>> records = {
+      {2, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 1}};
+  EXPECT_EQ(ListsOf(*Normalise(records, 0)), (Lists{{1, 2}, {2}, {}}));
+  EXPECT_EQ(ListsOf(*Normalise(records, GraphReadOptions::BIDIRECTIONAL)),
+            (Lists{{1, 2}, {0, 2}, {0, 1}}));
+}
+
+TEST(EdgeListNormalisation, EdgeCases) {
+  EXPECT_EQ(ListsOf(*Normalise({}, 0)), (Lists{{}}));
+  EXPECT_EQ(ListsOf(*Normalise({{3, 3}, {0, 0}}, 0)), (Lists{{}}));
+  EXPECT_EQ(ListsOf(*Normalise({{1, 2}, {2, 1}, {1, 2}}, 0)), (Lists{{}, {2}, {}}));
+  EXPECT_EQ(ListsOf(*Normalise({{5, 7}}, 0)), (Lists{{}, {}, {}, {}, {}, {7}, {}, {}}));
+  for (int options : {0, GraphReadOptions::BIDIRECTIONAL})
+    EXPECT_EQ(ListsOf(*Normalise({{3, 1}}, options)), ListsOf(*Normalise({{1, 3}}, options)));
+}
+
+TEST(EdgeListNormalisation, RefusesIdsWhoseNodeCountDoesNotFit) {
+  try {
+    Normalise({{0, 4294967295ull}}, 0);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Node id too large: 4294967295 (ids must be at most 4294967294)");
+  }
+  EXPECT_THROW(Normalise({{1ull << 40, 1ull << 40}}, 0), std::runtime_error);
+}
+
+TEST(FormatDetection, FirstKeyInAscendingOrderThatEndsTheName) {
+  const std::map<std::string, int> formats = {{"bel", 0}, {"bin", 0}, {"el", 0},
+                                              {"nde", 0}, {"oly", 0}, {"tsv", 0}};
+  const struct {
+    const char* name;
+    bool input;
+    const char* format;
+  } cases[] = {{"g.el", true, "el"},       {"g.bel", true, "bel"},    {"model", true, "el"},
+               {"cabin", true, "bin"},     {"g.tsv", true, "tsv"},    {"g.txt", true, ""},
+               {"", true, ""},             {"g.EL", true, ""},        {"g.el.gz", true, "el"},
+               {"g.bin.gz", true, "bin"},  {"g.el.gz", false, ""},    {"g.nde", false, "nde"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFromFileName(c.name, formats, c.input), c.format) << c.name;
+}
+
+}  // namespace
