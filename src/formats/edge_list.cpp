@@ -19,6 +19,59 @@ void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name) {
   progress.tick();
 }
 
+namespace {
+
+// Start of each bucket for keys 0 .. buckets-1, from the count of each key;
+// one entry more holds the total.
+std::vector<edge_t> BucketStarts(const std::vector<edge_t>& counts) {
+  std::vector<edge_t> starts(counts.size() + 1, 0);
+  for (size_t k = 0; k < counts.size(); ++k) starts[k + 1] = starts[k] + counts[k];
+  return starts;
+}
+
+// The graph whose lists hold the targets of the sorted, repeat-free pairs,
+// built with two counting sorts instead of a comparison sort of the pairs:
+// sources grouped by target, then targets scattered to their sources in
+// ascending target order, which leaves every list sorted. Repeats end up
+// side by side and are dropped while the lists are compacted.
+void BuildSortedLists(EdgeList& pairs, uint64_t nodes, InMemoryGraph& graph) {
+  std::vector<node_t> sources_by_target(pairs.size());
+  std::vector<edge_t> per_target(nodes, 0), per_source(nodes, 0);
+  for (const auto& [source, target] : pairs) {
+    per_target[target]++;
+    per_source[source]++;
+  }
+  std::vector<edge_t> next = BucketStarts(per_target);
+  const std::vector<edge_t> target_starts = next;
+  for (const auto& [source, target] : pairs) sources_by_target[next[target]++] = source;
+  EdgeList().swap(pairs);
+
+  graph.offsets_ = BucketStarts(per_source);
+  std::vector<edge_t>().swap(per_source);
+  std::vector<edge_t>().swap(per_target);
+  graph.targets_.resize(sources_by_target.size());
+  next.assign(graph.offsets_.begin(), graph.offsets_.end() - 1);
+  for (uint64_t target = 0; target < nodes; ++target)
+    for (edge_t k = target_starts[target]; k < target_starts[target + 1]; ++k)
+      graph.targets_[next[sources_by_target[k]]++] = static_cast<node_t>(target);
+}
+
+void DropRepeats(InMemoryGraph& graph) {
+  std::vector<edge_t>& offsets = graph.offsets_;
+  std::vector<node_t>& targets = graph.targets_;
+  edge_t kept = 0;
+  for (size_t node = 0; node + 1 < offsets.size(); ++node) {
+    const edge_t begin = offsets[node], end = offsets[node + 1];
+    offsets[node] = kept;
+    for (edge_t k = begin; k < end; ++k)
+      if (k == begin || targets[k] != targets[k - 1]) targets[kept++] = targets[k];
+  }
+  offsets.back() = kept;
+  targets.resize(kept);
+}
+
+}  // namespace
+
 EdgeListBuilder::EdgeListBuilder(int options)
     : bidirectional_((options & GraphReadOptions::BIDIRECTIONAL) != 0) {
   reading_.emplace("Reading edges");
@@ -30,8 +83,21 @@ void EdgeListBuilder::Reserve(uint64_t records) {
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
-  SortAndDeduplicate(pairs_, "Cleaning adj lists");
-  auto graph = std::make_unique<InMemoryGraph>(std::move(pairs_));
-  EdgeList().swap(pairs_);
+  if (pairs_.size() > kMaxEntries)
+    throw std::runtime_error("Too many adjacency entries: " + std::to_string(pairs_.size()) +
+                             " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
+  auto graph = std::make_unique<InMemoryGraph>();
+  {
+    ProgressReporter cleaning("Cleaning adj lists");
+    BuildSortedLists(pairs_, max_id_ + 1, *graph);
+    cleaning.tick();
+    DropRepeats(*graph);
+    cleaning.tick();
+  }
+  // The lists are complete; the construction phases report what they cover.
+  const uint64_t entries = graph->targets_.size();
+  ProgressReporter("Computing maximum node").advance(entries);
+  ProgressReporter("Copying edges").advance(entries);
+  ProgressReporter("Computing degrees").advance(max_id_ + 1);
   return graph;
 }

@@ -36,6 +36,8 @@ class EdgeListBuilder {
     CheckNodeId(u);
     CheckNodeId(v);
     if (u == v) return;
+    if (u > max_id_) max_id_ = u;
+    if (v > max_id_) max_id_ = v;
     const node_t a = static_cast<node_t>(u);
     const node_t b = static_cast<node_t>(v);
     if (bidirectional_) {
@@ -50,11 +52,13 @@ class EdgeListBuilder {
   // Prints the final "Reading edges" line; Build() does it when not done yet.
   void EndReading() { reading_.reset(); }
 
-  // Cleans the pairs ("Cleaning adj lists") and builds the graph.
+  // Cleans the pairs ("Cleaning adj lists": sorted, repeats dropped) and
+  // builds the graph, with the progress phases of the construction from pairs.
   std::unique_ptr<Graph> Build();
 
  private:
   bool bidirectional_;
+  uint64_t max_id_ = 0;  // the node count is max_id_ + 1
   EdgeList pairs_;
   std::optional<ProgressReporter> reading_;
 };

@@ -155,23 +155,31 @@ InputStream& Current() { return infile != nullptr ? *infile : StandardInput(); }
 
 uint64_t nextInt() {
   InputStream& in = Current();
+  // The position lives in a register while scanning and is stored back once.
+  const unsigned char* pos = in.pos_;
+  const unsigned char* end = in.end_;
   for (;;) {
-    while (in.pos_ < in.end_) {
-      if (static_cast<unsigned>(*in.pos_ - '0') < 10) goto digits;
-      ++in.pos_;
-    }
+    while (pos < end && static_cast<unsigned>(*pos - '0') >= 10) ++pos;
+    if (pos < end) break;
+    in.pos_ = pos;
     if (!in.Refill()) return ~uint64_t{0};
+    pos = in.pos_;
+    end = in.end_;
   }
-digits:
   uint64_t value = 0;
   for (;;) {
-    while (in.pos_ < in.end_) {
-      const unsigned digit = static_cast<unsigned>(*in.pos_ - '0');
-      ++in.pos_;
-      if (digit >= 10) return value;
+    while (pos < end) {
+      const unsigned digit = static_cast<unsigned>(*pos++ - '0');
+      if (digit >= 10) {
+        in.pos_ = pos;
+        return value;
+      }
       value = value * 10 + digit;
     }
+    in.pos_ = pos;
     if (!in.Refill()) return value;
+    pos = in.pos_;
+    end = in.end_;
   }
 }
 

@@ -5,10 +5,16 @@
 #include <cstring>
 #include <exception>
 
-namespace {
-
+namespace output_detail {
 unsigned char buf[kOutputBufferSize];
 uint64_t buf_position = 0;
+}  // namespace output_detail
+
+using output_detail::buf;
+using output_detail::buf_position;
+
+namespace {
+
 std::FILE* outfile = stdout;
 std::string outname;  // empty while the output is standard output
 
@@ -61,6 +67,12 @@ char* FormatDecimal(uint64_t m, char* end) {
   return p;
 }
 
+unsigned DecimalDigits(uint64_t value) {
+  unsigned digits = 1;
+  for (uint64_t limit = 10; digits < 20 && value >= limit; limit *= 10) ++digits;
+  return digits;
+}
+
 // Flushes at exit, after every redirection scope has closed.
 class IOSetup {
  public:
@@ -85,6 +97,11 @@ void flushOutput() {
 
 void writeBytes(const void* data, uint64_t n) {
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  if (n < kOutputBufferSize - buf_position) {
+    std::memcpy(buf + buf_position, bytes, n);
+    buf_position += n;
+    return;
+  }
   while (n > 0) {
     const uint64_t room = kOutputBufferSize - buf_position;
     const uint64_t chunk = n < room ? n : room;
@@ -97,14 +114,22 @@ void writeBytes(const void* data, uint64_t n) {
 }
 
 void writeUnsigned(uint64_t value) {
-  char scratch[64];
+  // Formatted straight into the buffer when it has room for any number.
+  if (kOutputBufferSize - buf_position > 20) {
+    const unsigned digits = DecimalDigits(value);
+    FormatDecimal(value, reinterpret_cast<char*>(buf + buf_position + digits));
+    buf_position += digits;
+    if (buf_position == kOutputBufferSize) flushOutput();
+    return;
+  }
+  char scratch[24];
   char* end = scratch + sizeof scratch;
   char* begin = FormatDecimal(value, end);
   writeBytes(begin, end - begin);
 }
 
 void writeSigned(int32_t value) {
-  char scratch[64];
+  char scratch[24];
   char* end = scratch + sizeof scratch;
   const uint32_t magnitude =
       value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);

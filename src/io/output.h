@@ -20,6 +20,17 @@ void flushOutput();
 // blocks of exactly 65536 bytes between explicit flushes.
 void writeBytes(const void* data, uint64_t n);
 
+// The buffer itself, for the one-byte fast path below; nothing else touches it.
+namespace output_detail {
+extern unsigned char buf[kOutputBufferSize];
+extern uint64_t buf_position;
+}  // namespace output_detail
+
+inline void writeByte(char byte) {
+  output_detail::buf[output_detail::buf_position++] = static_cast<unsigned char>(byte);
+  if (output_detail::buf_position == kOutputBufferSize) flushOutput();
+}
+
 // Table-driven decimal text.
 void writeUnsigned(uint64_t value);
 void writeSigned(int32_t value);
@@ -46,7 +57,7 @@ std::string type_to_string(const T& value) {
 template <typename T>
 void write(const T& value) {
   if constexpr (std::is_same_v<T, char>) {
-    writeBytes(&value, 1);
+    writeByte(value);
   } else if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
     writeUnsigned(value);
   } else if constexpr (std::is_same_v<T, int32_t>) {

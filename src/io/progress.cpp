@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -14,8 +15,11 @@ void msg(const std::string& name, uint64_t count,
                                                            start)
           .count() /
       1000000);
-  std::cerr << std::setw(30) << name << ": " << std::setw(15) << count
-            << "    Time taken: " << std::setw(10) << elapsed_ms << "ms " << end;
+  // Formatted first and written whole: one write to standard error a line.
+  std::ostringstream line;
+  line << std::setw(30) << name << ": " << std::setw(15) << count << "    Time taken: "
+       << std::setw(10) << elapsed_ms << "ms " << end;
+  std::cerr << line.str();
 }
 }  // namespace
 

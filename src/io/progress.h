@@ -20,6 +20,16 @@ class ProgressReporter {
       next_report_ += interval_;
     }
   }
+  // The same as `steps` ticks, with the same lines.
+  void advance(uint64_t steps) {
+    while (steps >= next_report_ - count_) {
+      steps -= next_report_ - count_;
+      count_ = next_report_;
+      Report('\r');
+      next_report_ += interval_;
+    }
+    count_ += steps;
+  }
   uint64_t count() const { return count_; }
 
  private:
