@@ -34,7 +34,7 @@ std::vector<edge_t> BucketStarts(const std::vector<edge_t>& counts) {
 // sources grouped by target, then targets scattered to their sources in
 // ascending target order, which leaves every list sorted. Repeats end up
 // side by side and are dropped while the lists are compacted.
-void BuildSortedLists(EdgeList& pairs, uint64_t nodes, InMemoryGraph& graph) {
+void BuildSortedLists(PairBuffer& pairs, uint64_t nodes, InMemoryGraph& graph) {
   std::vector<node_t> sources_by_target(pairs.size());
   std::vector<edge_t> per_target(nodes, 0), per_source(nodes, 0);
   for (const auto& [source, target] : pairs) {
@@ -44,7 +44,7 @@ void BuildSortedLists(EdgeList& pairs, uint64_t nodes, InMemoryGraph& graph) {
   std::vector<edge_t> next = BucketStarts(per_target);
   const std::vector<edge_t> target_starts = next;
   for (const auto& [source, target] : pairs) sources_by_target[next[target]++] = source;
-  EdgeList().swap(pairs);
+  pairs.clear();
 
   graph.offsets_ = BucketStarts(per_source);
   std::vector<edge_t>().swap(per_source);

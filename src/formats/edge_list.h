@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/in_memory_graph.h"
+#include "graph/pair_buffer.h"
 #include "io/progress.h"
 
 // Refuses an id that cannot be a node of a graph (its node count would not
@@ -41,10 +42,10 @@ class EdgeListBuilder {
     const node_t a = static_cast<node_t>(u);
     const node_t b = static_cast<node_t>(v);
     if (bidirectional_) {
-      pairs_.emplace_back(a, b);
-      pairs_.emplace_back(b, a);
+      pairs_.push_back(a, b);
+      pairs_.push_back(b, a);
     } else {
-      pairs_.emplace_back(a < b ? a : b, a < b ? b : a);
+      pairs_.push_back(a < b ? a : b, a < b ? b : a);
     }
     reading_->tick();
   }
@@ -59,6 +60,6 @@ class EdgeListBuilder {
  private:
   bool bidirectional_;
   uint64_t max_id_ = 0;  // the node count is max_id_ + 1
-  EdgeList pairs_;
+  PairBuffer pairs_;
   std::optional<ProgressReporter> reading_;
 };
