@@ -7,7 +7,7 @@ SANITIZE := build/sanitize
 PACKAGES := cmake make g++ libcli11-dev libgtest-dev zlib1g-dev libpng-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test demo install clean
+.PHONY: all deps build test demo bench install clean
 
 all: build
 
@@ -32,6 +32,13 @@ test: build
 
 demo: build
 	@./samples/demo.sh $(RELEASE)/sgraph
+
+# Not part of `make test`: minutes of work and the igraph peer.
+bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="libigraph-dev time"
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSGRAPH_BENCH=ON -DSGRAPH_TESTS=OFF
+	cmake --build build/bench -j $(JOBS)
+	./bench/run.sh build/bench
 
 install: build
 	cmake --install $(RELEASE)
