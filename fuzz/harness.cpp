@@ -1,0 +1,106 @@
+#include "harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "command_line.h"
+#include "flags.h"
+
+namespace fuzz {
+
+namespace {
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    std::string path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    path += "/sgraph-fuzz-" + std::to_string(getpid());
+    mkdir(path.c_str(), 0700);
+    return path;
+  }();
+  return folder;
+}
+
+[[noreturn]] void Violation(const std::string& what) {
+  std::fprintf(stderr, "graph invariant broken: %s\n", what.c_str());
+  std::abort();
+}
+}  // namespace
+
+void Silence() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::cerr.rdbuf(nullptr);
+  std::cout.rdbuf(nullptr);
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = ScratchFolder() + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
+}
+
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t parts) {
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < size; ++i) {
+    if (pieces.size() < parts && i + 1 < size && data[i] == 0xff && data[i + 1] == 0xfe) {
+      pieces.emplace_back();
+      ++i;
+    } else {
+      pieces.back() += static_cast<char>(data[i]);
+    }
+  }
+  pieces.resize(parts);
+  return pieces;
+}
+
+std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& path,
+                                 int options) {
+  flags::input_file = path;
+  flags::input_format = format;
+  try {
+    return Graph::Readers().at(format)(options);
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
+void WalkGraph(const Graph& graph) {
+  const Span<edge_t> offsets = graph.offset_data();
+  const Span<node_t> targets = graph.edge_data();
+  if (offsets.size() != uint64_t{graph.size()} + 1) Violation("offset count");
+  if (offsets[0] != 0) Violation("first offset");
+  if (offsets[graph.size()] != targets.size()) Violation("last offset");
+  uint64_t seen = 0;
+  for (uint64_t i = 0; i < graph.size(); ++i) {
+    if (offsets[i + 1] < offsets[i]) Violation("offsets decrease");
+    const Span<node_t> list = graph.neighs(i);
+    if (list.size() != graph.degree(i)) Violation("degree");
+    volatile node_t sink = 0;
+    for (const node_t v : list) sink = sink + v;  // every entry is readable
+    seen += list.size();
+  }
+  if (seen != graph.edges()) Violation("entry count");
+}
+
+void RunCommand(const std::vector<std::string>& args) {
+  flags::input_file.clear();
+  flags::output_file.clear();
+  flags::input_format.clear();
+  flags::output_format.clear();
+  CLI::App app{"", ""};
+  SetupCommandLine(app);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError&) {
+    std::abort();  // the targets pass well-formed command lines
+  } catch (const std::runtime_error&) {
+  }
+}
+
+}  // namespace fuzz

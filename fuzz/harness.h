@@ -1,0 +1,36 @@
+#pragma once
+// Shared pieces of the fuzz targets: the fuzzer's bytes as files on a memory
+// file system, quiet progress output, and the checks of a graph read back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/graph.h"
+
+namespace fuzz {
+
+// Drops progress lines and results: they are not what is being fuzzed.
+void Silence();
+
+// Writes bytes to a fresh file in a scratch folder and returns its path.
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+
+// Splits the fuzzer's bytes into `parts` files at separator bytes "\xff\xfe",
+// so that one input can describe a folder of data files.
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t parts);
+
+// Reads the graph in `format` from `path`; a runtime error is a refusal and
+// returns null. Anything else escapes and fails the run.
+std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& path, int options);
+
+// Walks every list through the Graph interface and checks the invariants a
+// reader promises: offsets from 0 that never decrease, lists inside the target
+// array, and the entry count.
+void WalkGraph(const Graph& graph);
+
+// Runs one sgraph invocation (the words after the program name) with the
+// command line of the executable; runtime errors are refusals.
+void RunCommand(const std::vector<std::string>& args);
+
+}  // namespace fuzz

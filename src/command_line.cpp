@@ -1,0 +1,36 @@
+#include "command_line.h"
+
+#include <set>
+#include <string>
+
+#include "commands/commands.h"
+#include "flags.h"
+#include "graph/graph.h"
+
+namespace {
+template <typename Map>
+std::set<std::string> Keys(const Map& map) {
+  std::set<std::string> keys;
+  for (const auto& entry : map) keys.insert(entry.first);
+  return keys;
+}
+}  // namespace
+
+void SetupCommandLine(CLI::App& app) {
+  app.set_help_flag("-h,--help", "Print this help message and exit");
+  app.set_version_flag("--version", SGRAPH_VERSION, "Print the version and exit");
+  app.require_subcommand();
+  app.fallthrough();
+
+  flags::AddOption(&app, "--input-file,-i,input_file", flags::input_file,
+                   "File to read the graph from");
+  flags::AddOption(&app, "--output-file,-o,output_file", flags::output_file,
+                   "Which file the graph should be written to");
+  flags::AddChoiceOption(&app, "--input-format,-f", flags::input_format, Keys(Graph::Readers()),
+                         "Format to be read from input (leave empty to autodetect)");
+  flags::AddChoiceOption(&app, "--output-format,-F", flags::output_format,
+                         Keys(Graph::Writers()),
+                         "Format to be written to the output (leave empty to autodetect)");
+
+  for (const auto& add_command : Commands::Cmds()) add_command(&app);
+}
