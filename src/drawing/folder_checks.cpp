@@ -5,17 +5,16 @@
 namespace {
 
 [[noreturn]] void ThrowOutOfRange(const std::string& where, uint64_t id, uint64_t n) {
-  throw std::runtime_error("Node id out of range: " + where + " names node " +
-                           std::to_string(id) + ", not below " + std::to_string(n));
+  throw std::runtime_error("Node id out of range: " + where + " names node " + std::to_string(id) +
+                           ", not below " + std::to_string(n));
 }
 
 }  // namespace
 
 void CheckHoldsNodes(const std::string& path, uint64_t entries, uint64_t n) {
   if (entries < n)
-    throw std::runtime_error("Data file too short: " + path + " holds " +
-                             std::to_string(entries) + " entries for " + std::to_string(n) +
-                             " nodes");
+    throw std::runtime_error("Data file too short: " + path + " holds " + std::to_string(entries) +
+                             " entries for " + std::to_string(n) + " nodes");
 }
 
 void CheckNodeIds(const std::string& path, Span<uint64_t> ids, uint64_t n) {

@@ -85,4 +85,3 @@ NodePixels LayOut(Span<uint64_t> order, uint64_t n) {
   }
   return pixels;
 }
-

@@ -19,8 +19,8 @@ inline CeilQuotient CeilDivide(int64_t num, int64_t den) {
 }
 
 // The steps t of [0, length] at which start + step * t lies in [0, side).
-inline bool StepsOnCanvas(int64_t start, int64_t step, int64_t length, int64_t side,
-                          int64_t& first, int64_t& last) {
+inline bool StepsOnCanvas(int64_t start, int64_t step, int64_t length, int64_t side, int64_t& first,
+                          int64_t& last) {
   const int64_t low = step > 0 ? -start : start - (side - 1);
   const int64_t high = step > 0 ? side - 1 - start : start;
   first = low > 0 ? low : 0;
@@ -41,8 +41,7 @@ inline bool StepsOnCanvas(int64_t start, int64_t step, int64_t length, int64_t s
 // after t steps has a closed form: steps off the canvas are skipped, and a
 // line costs at most `side` steps however far its ends lie.
 template <typename Paint>
-void ForEachLinePixel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t side,
-                      Paint&& paint) {
+void ForEachLinePixel(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t side, Paint&& paint) {
   using line_detail::CeilDivide;
   using line_detail::CeilQuotient;
   const int64_t dx = x1 > x0 ? int64_t{x1} - x0 : int64_t{x0} - x1;

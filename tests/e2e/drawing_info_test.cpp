@@ -28,7 +28,8 @@ RunResult DrawingInfo(const std::string& graph, const std::string& degeneracy,
 // A path 0 - 1 - ... - (n - 1) as an el file and a shuffled order of its nodes.
 void WritePath(const TempDir& dir, uint64_t n) {
   std::string text;
-  for (uint64_t i = 0; i + 1 < n; ++i) text += std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+  for (uint64_t i = 0; i + 1 < n; ++i)
+    text += std::to_string(i) + " " + std::to_string(i + 1) + "\n";
   WriteFile(dir / "path.el", text);
   std::vector<uint64_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -38,7 +39,8 @@ void WritePath(const TempDir& dir, uint64_t n) {
 
 // Sorted by colour, each colour the smaller of its ends', one record per
 // adjacency entry of the graph in oriented form.
-void ExpectRecordsOf(const std::string& folder, const std::set<std::pair<uint32_t, uint32_t>>& entries) {
+void ExpectRecordsOf(const std::string& folder,
+                     const std::set<std::pair<uint32_t, uint32_t>>& entries) {
   const std::vector<uint8_t> colors = ReadArray<uint8_t>(folder + "/color_position.dat");
   const std::vector<Record> records = ReadRecords(folder + "/edge_info.dat");
   ASSERT_EQ(records.size(), entries.size());
@@ -184,10 +186,10 @@ TEST(DrawingInfo, OptionsAndTheirHelp) {
   EXPECT_EQ(missing.err, "--degeneracy is required\nRun with --help for more information.\n");
   const RunResult help = RunSgraph({"drawing_info", "--help"});
   EXPECT_EQ(help.exit_code, 0);
-  for (const char* text : {"Produces info for drawing the given graph",
-                           "-d,--degeneracy TEXT REQUIRED",
-                           "Folder where the degeneracy info has been saved",
-                           "--save TEXT", "Folder where the drawing info will be saved"})
+  for (const char* text :
+       {"Produces info for drawing the given graph", "-d,--degeneracy TEXT REQUIRED",
+        "Folder where the degeneracy info has been saved", "--save TEXT",
+        "Folder where the drawing info will be saved"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

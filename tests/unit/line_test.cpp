@@ -46,9 +46,9 @@ TEST(LineWalk, PixelCountsOfSimpleLines) {
     int32_t x0, y0, x1, y1;
     size_t pixels;
   } cases[] = {
-      {"equal points", 7, 9, 7, 9, 1},       {"horizontal", 5, 3, 5, 40, 38},
+      {"equal points", 7, 9, 7, 9, 1},           {"horizontal", 5, 3, 5, 40, 38},
       {"horizontal backwards", 5, 40, 5, 3, 38}, {"vertical", 3, 5, 40, 5, 38},
-      {"45 degrees", 10, 10, 30, 30, 21},    {"45 degrees falling", 30, 10, 10, 30, 21},
+      {"45 degrees", 10, 10, 30, 30, 21},        {"45 degrees falling", 30, 10, 10, 30, 21},
   };
   for (const auto& c : cases) {
     const Pixels pixels = Walk(c.x0, c.y0, c.x1, c.y1, 2160);

@@ -48,8 +48,8 @@ TEST(PictureFile, PpmIsTheHeaderAndTheCanvasRowByRow) {
   const std::string bytes = ReadFile(dir / "picture.ppm");
   ASSERT_EQ(bytes.size(), 13996817u);
   EXPECT_EQ(bytes.substr(0, 17), kPpmHeader);
-  EXPECT_EQ(bytes.substr(17), std::string(reinterpret_cast<const char*>(CanvasPixels()),
-                                          kCanvasBytes));
+  EXPECT_EQ(bytes.substr(17),
+            std::string(reinterpret_cast<const char*>(CanvasPixels()), kCanvasBytes));
 }
 
 TEST(PictureFile, PngHoldsThePixelsOfThePpmInAnyLetterCase) {

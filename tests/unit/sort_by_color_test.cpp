@@ -10,9 +10,7 @@
 
 namespace {
 
-std::tuple<int, node_t, node_t> Key(const edge_info_t& r) {
-  return {r.color, r.source, r.target};
-}
+std::tuple<int, node_t, node_t> Key(const edge_info_t& r) { return {r.color, r.source, r.target}; }
 
 bool ByFullKey(const edge_info_t& a, const edge_info_t& b) { return Key(a) < Key(b); }
 
@@ -35,7 +33,8 @@ TEST(SortByColor, GivesAnOutcomeOfTheComparisonSort) {
       {"one colour", RandomRecords(500, 1, 2)},
       {"two colours", RandomRecords(500, 2, 3)},
       {"every colour", RandomRecords(20000, 256, 4)},
-      {"reversed", [] {
+      {"reversed",
+       [] {
          auto r = RandomRecords(3000, 256, 5);
          std::sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.color > b.color; });
          return r;
@@ -44,15 +43,16 @@ TEST(SortByColor, GivesAnOutcomeOfTheComparisonSort) {
   for (const auto& c : cases) {
     std::vector<edge_info_t> sorted = c.records;
     SortByColor(sorted.data(), sorted.size());
-    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
-                               [](auto& a, auto& b) { return a.color < b.color; }))
-        << c.what;
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](auto& a, auto& b) {
+      return a.color < b.color;
+    })) << c.what;
     // The same records: equal once ties are broken by the other fields.
     std::vector<edge_info_t> expected = c.records;
     std::sort(expected.begin(), expected.end(), ByFullKey);
     std::sort(sorted.begin(), sorted.end(), ByFullKey);
     ASSERT_EQ(sorted.size(), expected.size()) << c.what;
-    for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << c.what;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << c.what;
   }
 }
 
