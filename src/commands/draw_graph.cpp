@@ -86,31 +86,59 @@ std::vector<bool> EraseSparsest(Span<uint64_t> core_values, Span<uint64_t> order
   return erased;
 }
 
-void DrawNodes(const Scene& scene, const std::vector<bool>& erased,
-               const std::vector<bool>& highlighted, bool draw_highlighted) {
-  ProgressReporter progress(draw_highlighted ? "Drawing highlighted nodes"
-                                             : "Drawing normal nodes");
+// The brushes of the 256 colour positions at one weight, made once: the
+// records of a pass come in any number, their colours in at most 256.
+std::vector<Brush> PaletteBrushes(unsigned weight) {
+  std::vector<Brush> brushes;
+  brushes.reserve(256);
+  for (unsigned c = 0; c < 256; ++c) brushes.emplace_back(PaletteColor(c), weight);
+  return brushes;
+}
+
+void DrawNormalNodes(const Scene& scene, const std::vector<bool>& erased,
+                     const std::vector<bool>& highlighted) {
+  const std::vector<Brush> brushes = PaletteBrushes(kNodeWeight);
+  ProgressReporter progress("Drawing normal nodes");
   for (uint64_t j = 0; j < erased.size(); ++j) {
-    if (erased[j] || highlighted[j] != draw_highlighted) continue;
-    if (draw_highlighted)
-      PaintPixel(scene.xs[j], scene.ys[j], kHighlightColor, kHighlightedNodeWeight);
-    else
-      PaintPixel(scene.xs[j], scene.ys[j], PaletteColor(scene.colors[j]), kNodeWeight);
+    if (erased[j] || highlighted[j]) continue;
+    PaintPixel(scene.xs[j], scene.ys[j], brushes[scene.colors[j]]);
     progress.tick();
   }
 }
 
-// An edge is highlighted when both its ends are; one with an erased end is
-// not drawn at all.
-void DrawEdges(const Scene& scene, const std::vector<bool>& erased,
-               const std::vector<bool>& highlighted, bool draw_highlighted) {
-  ProgressReporter progress(draw_highlighted ? "Drawing highlighted edges"
-                                             : "Drawing normal edges");
+// An edge with an erased end is not drawn at all; one between two
+// highlighted nodes is drawn only in the highlighted pass.
+void DrawNormalEdges(const Scene& scene, const std::vector<bool>& erased,
+                     const std::vector<bool>& highlighted) {
+  const std::vector<Brush> brushes = PaletteBrushes(kEdgeWeight);
+  ProgressReporter progress("Drawing normal edges");
   for (const edge_info_t record : scene.records) {
     const node_t s = record.source, t = record.target;
-    if (erased[s] || erased[t] || (highlighted[s] && highlighted[t]) != draw_highlighted) continue;
-    const Rgb color = draw_highlighted ? kHighlightColor : PaletteColor(record.color);
-    PaintLine(scene.xs[s], scene.ys[s], scene.xs[t], scene.ys[t], color, kEdgeWeight);
+    if (erased[s] || erased[t] || (highlighted[s] && highlighted[t])) continue;
+    PaintLine(scene.xs[s], scene.ys[s], scene.xs[t], scene.ys[t], brushes[record.color]);
+    progress.tick();
+  }
+}
+
+void DrawHighlightedNodes(const Scene& scene, const std::vector<bool>& erased,
+                          const std::vector<bool>& highlighted) {
+  const Brush brush(kHighlightColor, kHighlightedNodeWeight);
+  ProgressReporter progress("Drawing highlighted nodes");
+  for (uint64_t j = 0; j < erased.size(); ++j) {
+    if (erased[j] || !highlighted[j]) continue;
+    PaintPixel(scene.xs[j], scene.ys[j], brush);
+    progress.tick();
+  }
+}
+
+void DrawHighlightedEdges(const Scene& scene, const std::vector<bool>& erased,
+                          const std::vector<bool>& highlighted) {
+  const Brush brush(kHighlightColor, kEdgeWeight);
+  ProgressReporter progress("Drawing highlighted edges");
+  for (const edge_info_t record : scene.records) {
+    const node_t s = record.source, t = record.target;
+    if (erased[s] || erased[t] || !highlighted[s] || !highlighted[t]) continue;
+    PaintLine(scene.xs[s], scene.ys[s], scene.xs[t], scene.ys[t], brush);
     progress.tick();
   }
 }
@@ -145,10 +173,10 @@ void DrawingMain() {
   const std::vector<bool> highlighted = ReadHighlighted(n);
   const std::vector<bool> erased = EraseSparsest(core_values, order, n);
   ClearCanvas();
-  DrawNodes(scene, erased, highlighted, false);
-  DrawEdges(scene, erased, highlighted, false);
-  DrawNodes(scene, erased, highlighted, true);
-  DrawEdges(scene, erased, highlighted, true);
+  DrawNormalNodes(scene, erased, highlighted);
+  DrawNormalEdges(scene, erased, highlighted);
+  DrawHighlightedNodes(scene, erased, highlighted);
+  DrawHighlightedEdges(scene, erased, highlighted);
   WritePicture(output);
 }
 

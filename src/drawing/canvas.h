@@ -21,15 +21,31 @@ constexpr Rgb PaletteColor(uint8_t position) {
              static_cast<uint8_t>((c * 146 + (255 - c) * 40) / 255)};
 }
 
+// One colour at one weight: each channel becomes
+// (old * (255 - weight) + colour * weight) / 255, looked up in a table of
+// the 256 old values, since a line blends the same brush into every pixel.
+class Brush {
+ public:
+  Brush(Rgb color, unsigned weight);
+
+  void Blend(unsigned char* pixel) const {
+    pixel[0] = channels_[0][pixel[0]];
+    pixel[1] = channels_[1][pixel[1]];
+    pixel[2] = channels_[2][pixel[2]];
+  }
+
+ private:
+  uint8_t channels_[3][256];
+};
+
 // Every byte 255: white.
 void ClearCanvas();
 
-// Each channel becomes (old * (255 - weight) + colour * weight) / 255.
-void PaintPixel(int32_t x, int32_t y, Rgb color, unsigned weight);
+void PaintPixel(int32_t x, int32_t y, const Brush& brush);
 
 // Blends every pixel of the line between the two points, both ends included,
 // once (see ForEachLinePixel).
-void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Rgb color, unsigned weight);
+void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Brush& brush);
 
 // kCanvasBytes bytes: row 0 from column 0 on, then row 1, and so on.
 const unsigned char* CanvasPixels();

@@ -66,6 +66,11 @@ bool EncodePng(png_structp png, png_infop info, PngSink* sink) {
   png_set_write_fn(png, sink, OnPngWrite, OnPngFlush);
   png_set_IHDR(png, info, kCanvasSide, kCanvasSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Neighbours along a row mostly share their colour: on dense drawings the
+  // sub filter at level 3 writes several times faster than the adaptive
+  // default, and smaller.
+  png_set_filter(png, 0, PNG_FILTER_SUB);
+  png_set_compression_level(png, 3);
   png_write_info(png, info);
   const unsigned char* pixels = CanvasPixels();
   for (int64_t row = 0; row < kCanvasSide; ++row)

@@ -20,9 +20,9 @@ const std::string kPpmHeader = "P6\n2160 2160\n255\n";
 void PaintPattern() {
   ClearCanvas();
   for (int32_t x = 0; x < kCanvasSide; x += 7)
-    PaintLine(x, 0, kCanvasSide - 1 - x, kCanvasSide - 1, PaletteColor(x % 256), 40);
+    PaintLine(x, 0, kCanvasSide - 1 - x, kCanvasSide - 1, Brush(PaletteColor(x % 256), 40));
   for (int32_t i = 0; i < kCanvasSide; ++i)
-    PaintPixel(i, (i * 13) % kCanvasSide, kHighlightColor, static_cast<unsigned>(i % 256));
+    PaintPixel(i, (i * 13) % kCanvasSide, Brush(kHighlightColor, static_cast<unsigned>(i % 256)));
 }
 
 // The RGB bytes of a PNG, decoded by libpng.
