@@ -33,7 +33,7 @@ constexpr unsigned kNodeWeight = 255;
 constexpr unsigned kHighlightedNodeWeight = 1;
 constexpr unsigned kEdgeWeight = 16;
 
-// The drawing folder's arrays, mapped; every node id in them is below n.
+// The drawing folder's arrays, mapped, and checked to fit n before use.
 struct Scene {
   Span<int32_t> xs, ys;
   Span<uint8_t> colors;

@@ -28,7 +28,8 @@ bool IsPngName(const std::string& name) {
 
 void WritePpm(const std::string& name) {
   ChangeOutputFile output(name);
-  write("P6\n", kCanvasSide, ' ', kCanvasSide, "\n255\n");
+  const uint64_t side = kCanvasSide;
+  write("P6\n", side, ' ', side, "\n255\n");
   ProgressReporter progress("Writing pixels");
   writeBytes(CanvasPixels(), kCanvasBytes);
 }
