@@ -6,5 +6,5 @@
 
 // A counting sort on the colour byte that moves every record straight to its
 // bucket by cycles of swaps: linear time, no second array. Records of equal
-// colour end in an unspecified (but deterministic) order.
+// colour end in no particular order, but the same one on every run.
 void SortByColor(edge_info_t* records, uint64_t count);
