@@ -1,0 +1,21 @@
+#pragma once
+// The node layout of the drawing: every node at a pseudo-random point of a
+// disc whose radius shrinks along the degeneracy order, so that the densest
+// core lands in the middle, stretched onto the picture square, and a colour
+// position that grows exponentially along the order.
+#include <cstdint>
+#include <vector>
+
+#include "graph/span.h"
+
+// Pixel coordinates and colour positions, indexed by node id.
+struct NodePixels {
+  std::vector<int32_t> xs, ys;
+  std::vector<uint8_t> colors;
+};
+
+// order[0, n) holds node ids below n. The generator is MT19937 with its
+// default seed, so equal inputs give equal layouts, bit for bit. Each axis is
+// stretched onto [98, 2061] by itself; an axis on which all nodes share one
+// value puts them on its centre line, pixel 1080.
+NodePixels LayOut(Span<uint64_t> order, uint64_t n);

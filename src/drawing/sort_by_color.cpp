@@ -1,0 +1,25 @@
+#include "drawing/sort_by_color.h"
+
+#include <utility>
+
+void SortByColor(edge_info_t* records, uint64_t count) {
+  constexpr int kColors = 256;
+  uint64_t next[kColors] = {};  // first slot of each bucket not yet settled
+  uint64_t end[kColors];
+  for (uint64_t i = 0; i < count; ++i) ++next[records[i].color];
+  uint64_t start = 0;
+  for (int c = 0; c < kColors; ++c) {
+    end[c] = start + next[c];
+    next[c] = start;
+    start = end[c];
+  }
+  for (int c = 0; c < kColors; ++c) {
+    while (next[c] < end[c]) {
+      // Carry the record in hand to its own bucket, taking the one found
+      // there, until a record of colour c turns up for this slot.
+      edge_info_t carried = records[next[c]];
+      while (carried.color != c) std::swap(carried, records[next[carried.color]++]);
+      records[next[c]++] = carried;
+    }
+  }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Orders edge records by ascending colour in place.
+#include <cstdint>
+
+#include "drawing/drawing_files.h"
+
+// A counting sort on the colour byte that moves every record straight to its
+// bucket by cycles of swaps: linear time, no second array. Records of equal
+// colour end in no particular order, but the same one on every run.
+void SortByColor(edge_info_t* records, uint64_t count);

@@ -1,0 +1,66 @@
+// The in-place counting sort of edge records against a comparison sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "drawing/sort_by_color.h"
+
+namespace {
+
+std::tuple<int, node_t, node_t> Key(const edge_info_t& r) { return {r.color, r.source, r.target}; }
+
+bool ByFullKey(const edge_info_t& a, const edge_info_t& b) { return Key(a) < Key(b); }
+
+std::vector<edge_info_t> RandomRecords(size_t count, int colors, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<edge_info_t> records(count);
+  for (edge_info_t& r : records)
+    r = {static_cast<node_t>(random() % 50), static_cast<node_t>(random()),
+         static_cast<uint8_t>(255 - random() % colors)};
+  return records;
+}
+
+TEST(SortByColor, GivesAnOutcomeOfTheComparisonSort) {
+  const struct {
+    const char* what;
+    std::vector<edge_info_t> records;
+  } cases[] = {
+      {"no records", {}},
+      {"one record", RandomRecords(1, 256, 1)},
+      {"one colour", RandomRecords(500, 1, 2)},
+      {"two colours", RandomRecords(500, 2, 3)},
+      {"every colour", RandomRecords(20000, 256, 4)},
+      {"reversed",
+       [] {
+         auto r = RandomRecords(3000, 256, 5);
+         std::sort(r.begin(), r.end(), [](auto& a, auto& b) { return a.color > b.color; });
+         return r;
+       }()},
+  };
+  for (const auto& c : cases) {
+    std::vector<edge_info_t> sorted = c.records;
+    SortByColor(sorted.data(), sorted.size());
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), [](auto& a, auto& b) {
+      return a.color < b.color;
+    })) << c.what;
+    // The same records: equal once ties are broken by the other fields.
+    std::vector<edge_info_t> expected = c.records;
+    std::sort(expected.begin(), expected.end(), ByFullKey);
+    std::sort(sorted.begin(), sorted.end(), ByFullKey);
+    ASSERT_EQ(sorted.size(), expected.size()) << c.what;
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << c.what;
+  }
+}
+
+TEST(SortByColor, SameInputSameOrder) {
+  std::vector<edge_info_t> a = RandomRecords(5000, 8, 9), b = a;
+  SortByColor(a.data(), a.size());
+  SortByColor(b.data(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(Key(a[i]), Key(b[i]));
+}
+
+}  // namespace
