@@ -63,6 +63,8 @@ CLI::Option* AddOption(CLI::App* app, const std::string& name, uint64_t& variabl
                        const std::string& description) {
   return AddSingle<uint64_t>(app, name, variable, description, "UINT",
                              [](const std::string& text, uint64_t& out) {
+                               // The parser would wrap "-1" around to 2^64 - 1.
+                               if (text.find('-') != std::string::npos) return false;
                                return CLI::detail::lexical_cast(text, out);
                              });
 }
