@@ -1,7 +1,5 @@
-// bel (input only): a signed 32-bit record count M, then M records of two
-// 32-bit node ids, all little-endian. The records are taken straight from the
-// mapped file through the record rule; the mapping is released before the
-// pairs are cleaned and the graph is built.
+// bel (input only): a signed 32-bit record count, then pairs of 32-bit ids.
+// Records go from the mapping through the record rule; then the mapping is freed.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,5 @@
-// bin: the tag 0x44, the node count N, then the N + 1 offsets and the targets
-// as raw little-endian 32-bit words. Read by mapping the file and using the
-// arrays in place (MappedGraph); written by streaming the arrays of any graph.
+// bin: tag, node count N, N + 1 offsets and the targets, raw little-endian
+// words. Read by mapping the file and using its arrays in place (MappedGraph).
 #include <cstring>
 #include <stdexcept>
 #include <string>

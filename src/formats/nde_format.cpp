@@ -1,8 +1,5 @@
-// nde: the node count N, N node records "id degree", then one edge per line as
-// in el. The node count is kept, so nodes without edges survive a round trip.
-// The neighbour lists are gathered flat: edge records go to one pair list,
-// which is bucketed by source into one array; each bucket is then sorted and
-// freed of repeats in place and moved left into the graph's target array.
+// nde: node count N, N records "id degree", then edges as in el. Edges go to a
+// pair list, bucketed by source into one array, cleaned bucket by bucket.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -82,6 +79,9 @@ EdgeList ReadEdgeSection(uint64_t n, bool bidirectional, uint64_t hinted) {
   return pairs;
 }
 
+// The lists are flat rather than one vector per node: the buckets of one array
+// are sorted and freed of repeats in place, then moved left into the graph's
+// target array.
 std::unique_ptr<Graph> ReadNDE(int options) {
   auto input = SetupGraphInput();
   const uint64_t n = ReadNodeCount();
@@ -94,9 +94,10 @@ std::unique_ptr<Graph> ReadNDE(int options) {
   auto graph = std::make_unique<InMemoryGraph>();
   std::vector<node_t>& lists = graph->targets_;
   std::vector<edge_t>& offsets = graph->offsets_;
-  // bucket_end[i]: where the list of node i ends in `lists`; it starts where
-  // the list of node i - 1 ends.
+  // Counts per source, then bucket starts; after the scatter, bucket ends: the
+  // bucket of node i runs from bucket_end[i - 1] (0 for node 0) to bucket_end[i].
   std::vector<edge_t> bucket_end(n, 0);
+  // offsets[i + 1] holds the cleaned length of list i until the running sums.
   offsets.assign(n + 1, 0);
   {
     ProgressReporter progress("Cleaning adj lists");

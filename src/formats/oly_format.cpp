@@ -1,6 +1,5 @@
-// oly: a header line "N M" (node count, undirected edge count), then one edge
-// per line as in el. The reader sizes its pair list from M only; the graph
-// comes from the edges, so N is read and not used.
+// oly: a header "N M" (nodes, undirected edges), then one edge per line as in
+// el. M only sizes the reader's pair list; the graph comes from the edges.
 #include <stdexcept>
 #include <string>
 

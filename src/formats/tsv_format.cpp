@@ -1,6 +1,5 @@
-// tsv: every undirected edge as two lines, "i\tv\t1\n" then "v\ti\t1\n". Read
-// as a stream of numbers taken three at a time; the third (a weight) is
-// ignored, so a last record without it still counts.
+// tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
+// numbers taken three at a time; the third, a weight, is ignored.
 #include "formats/edge_list.h"
 #include "flags.h"
 #include "io/input.h"
