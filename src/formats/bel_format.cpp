@@ -1,1 +1,37 @@
-// Filled in by its issue.
+// bel (input only): a signed 32-bit record count, then pairs of 32-bit ids.
+// Records go from the mapping through the record rule; then the mapping is freed.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "flags.h"
+#include "formats/edge_list.h"
+#include "formats/gzip_check.h"
+#include "io/mapped_file.h"
+
+namespace {
+
+std::unique_ptr<Graph> ReadBEL(int options) {
+  EdgeListBuilder builder(options);
+  {
+    const MemoryMappedFile file(flags::input_file);
+    RefuseGzipInput(file, flags::input_file, "bel");
+    const Span<uint32_t> words = file.data<uint32_t>();
+    const int32_t count = static_cast<int32_t>(words[0]);
+    // A count of 0 or less means no records.
+    const uint64_t records = count > 0 ? static_cast<uint64_t>(count) : 0;
+    if ((words.size() - 1) / 2 < records)
+      throw std::runtime_error("Truncated bel file " + flags::input_file + ": its count promises " +
+                               std::to_string(records) + " records (" +
+                               std::to_string(4 + 8 * records) + " bytes), the file has " +
+                               std::to_string(file.size()) + " bytes");
+    for (uint64_t j = 0; j < records; ++j) builder.Add(words[1 + 2 * j], words[2 + 2 * j]);
+  }
+  return builder.Build();
+}
+
+void WriteBEL(const Graph*) { throw std::runtime_error("Not implemented"); }
+
+GraphRegisterFormat register_bel("bel", ReadBEL, WriteBEL);
+
+}  // namespace

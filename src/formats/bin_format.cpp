@@ -1,1 +1,117 @@
-// Filled in by its issue.
+// bin: tag, node count N, N + 1 offsets and the targets, raw little-endian
+// words. Read by mapping the file and using its arrays in place (MappedGraph).
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "flags.h"
+#include "formats/gzip_check.h"
+#include "graph/graph.h"
+#include "io/mapped_file.h"
+#include "io/output.h"
+#include "io/progress.h"
+
+namespace {
+
+// The widths of a node id and of an offset, 4 bytes each, one hex digit each.
+constexpr uint64_t fingerprint = sizeof(node_t) << 4 | sizeof(edge_t);
+constexpr uint64_t kHeaderBytes = sizeof(fingerprint) + sizeof(node_t);
+
+// A graph whose arrays are the mapped file itself. The constructor checks, in
+// constant time and one pass over the offsets, that every list lies inside the
+// file; targets are not looked at (each user checks a target before indexing
+// a per-node array with it).
+class MappedGraph : public Graph {
+ public:
+  explicit MappedGraph(const std::string& filename) : file_(filename) {
+    RefuseGzipInput(file_, filename, "bin");
+    const Span<uint32_t> words = file_.data<uint32_t>();
+    if (file_.size() < kHeaderBytes)
+      Refuse(filename, "Truncated bin file", std::to_string(file_.size()) +
+                                                 " bytes, fewer than the " +
+                                                 std::to_string(kHeaderBytes) + " of its header");
+    uint64_t tag;
+    std::memcpy(&tag, file_.bytes(), sizeof tag);
+    if (tag != fingerprint)
+      throw std::runtime_error(
+          "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
+          "*)data");
+    n_ = words[2];
+    offsets_ = words.data() + 3;
+    const uint64_t offset_words = 3 + uint64_t{n_} + 1;
+    if (words.size() < offset_words)
+      Refuse(filename, "Truncated bin file",
+             std::to_string(n_) + " nodes need " + std::to_string(4 * offset_words) +
+                 " bytes up to their last offset, the file has " + std::to_string(file_.size()));
+    targets_ = words.data() + offset_words;
+    const uint64_t entries = offsets_[n_];
+    if (words.size() - offset_words < entries)
+      Refuse(filename, "Truncated bin file",
+             std::to_string(n_) + " nodes and " + std::to_string(entries) + " targets need " +
+                 std::to_string(4 * (offset_words + entries)) + " bytes, the file has " +
+                 std::to_string(file_.size()));
+    if (offsets_[0] != 0)
+      Refuse(filename, "Corrupt bin file",
+             "the first offset is " + std::to_string(offsets_[0]) + ", not 0");
+    for (uint64_t i = 1; i <= n_; ++i)
+      if (offsets_[i] < offsets_[i - 1])
+        Refuse(filename, "Corrupt bin file",
+               "offset " + std::to_string(i) + " (" + std::to_string(offsets_[i]) +
+                   ") is below offset " + std::to_string(i - 1) + " (" +
+                   std::to_string(offsets_[i - 1]) + ")");
+  }
+
+  node_t size() const override { return n_; }
+  node_t degree(uint64_t i) const override {
+    CheckNode(i);
+    return offsets_[i + 1] - offsets_[i];
+  }
+  Span<node_t> neighs(uint64_t i) const override {
+    CheckNode(i);
+    return Span<node_t>(targets_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
+  }
+  Span<edge_t> offset_data() const override { return Span<edge_t>(offsets_, uint64_t{n_} + 1); }
+  Span<node_t> edge_data() const override { return Span<node_t>(targets_, offsets_[n_]); }
+
+ private:
+  [[noreturn]] static void Refuse(const std::string& filename, const std::string& what,
+                                  const std::string& detail) {
+    throw std::runtime_error(what + " " + filename + ": " + detail);
+  }
+
+  MemoryMappedFile file_;
+  node_t n_ = 0;
+  const edge_t* offsets_ = nullptr;
+  const node_t* targets_ = nullptr;
+};
+
+std::unique_ptr<Graph> ReadBIN(int options) {
+  if (options & GraphReadOptions::BIDIRECTIONAL)
+    throw std::runtime_error(
+        "Reading bidirectional graphs in BIN format is not supported.: !(options & "
+        "GraphReadOptions::BIDIRECTIONAL)");
+  if (flags::input_file.empty())
+    throw std::runtime_error(
+        "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()");
+  ProgressReporter progress("Reading data");
+  return std::make_unique<MappedGraph>(flags::input_file);
+}
+
+void WriteBIN(const Graph* graph) {
+  ChangeOutputFile output(flags::output_file);
+  ProgressReporter progress("Writing output");
+  const node_t n = graph->size();
+  writeBytes(&fingerprint, sizeof fingerprint);
+  writeBytes(&n, sizeof n);
+  progress.tick();
+  const Span<edge_t> offsets = graph->offset_data();
+  writeBytes(offsets.data(), offsets.size() * sizeof(edge_t));
+  progress.tick();
+  const Span<node_t> targets = graph->edge_data();
+  writeBytes(targets.data(), targets.size() * sizeof(node_t));
+  progress.tick();
+}
+
+GraphRegisterFormat register_bin("bin", ReadBIN, WriteBIN);
+
+}  // namespace

@@ -4,10 +4,19 @@
 #include <stdexcept>
 
 #include "graph/graph.h"
+#include "io/input.h"
 
 void ThrowNodeIdTooLarge(uint64_t id) {
   throw std::runtime_error("Node id too large: " + std::to_string(id) +
                            " (ids must be at most " + std::to_string(kMaxNodeId) + ")");
+}
+
+uint64_t CapByInputSize(uint64_t records) {
+  constexpr uint64_t kRecordsOfUnknownInput = uint64_t{1} << 20;
+  const uint64_t bound = InputSizeBound();
+  // The last record may lack its line end: 4n - 1 bytes hold n records.
+  const uint64_t most = bound == 0 ? kRecordsOfUnknownInput : (bound + 1) / 4;
+  return std::min(records, most);
 }
 
 void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name) {

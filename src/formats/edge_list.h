@@ -19,6 +19,12 @@ inline void CheckNodeId(uint64_t id) {
   if (id > kMaxNodeId) ThrowNodeIdTooLarge(id);
 }
 
+// At most `records`, and no more records than the rest of the input can hold
+// (every record takes at least 4 bytes, "1 2\n"); a modest number when the
+// input size is unknown (a pipe, compressed input). Header counts only size
+// reservations, so a list that needs more simply grows.
+uint64_t CapByInputSize(uint64_t records);
+
 // Sorts the pairs by source, then target, and drops repeats in place, with a
 // reporter of the given name that ticks after each of the two steps.
 void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name);

@@ -1,1 +1,63 @@
-// Filled in by its issue.
+// oly: a header "N M" (nodes, undirected edges), then one edge per line as in
+// el. M only sizes the reader's pair list; the graph comes from the edges.
+#include <stdexcept>
+#include <string>
+
+#include "formats/edge_list.h"
+#include "flags.h"
+#include "io/input.h"
+#include "io/output.h"
+
+namespace {
+
+constexpr uint64_t kEnd = ~uint64_t{0};
+
+std::unique_ptr<Graph> ReadOLY(int options) {
+  auto input = SetupGraphInput();
+  const uint64_t nodes = nextInt();
+  const uint64_t edges = nextInt();
+  if (nodes == kEnd || edges == kEnd)
+    throw std::runtime_error(
+        "Missing oly header: the input must begin with the node count and the edge count");
+  if (edges > kMaxEntries)
+    throw std::runtime_error("Edge count of the oly header too large: " + std::to_string(edges) +
+                             " (a graph holds at most " + std::to_string(kMaxEntries) +
+                             " edges)");
+  EdgeListBuilder builder(options);
+  builder.Reserve(CapByInputSize(edges));
+  for (;;) {
+    const uint64_t u = nextInt();
+    const uint64_t v = nextInt();
+    if (u == kEnd || v == kEnd) break;
+    builder.Add(u, v);
+  }
+  return builder.Build();
+}
+
+void WriteOLY(const Graph* graph) {
+  ChangeOutputFile output(flags::output_file);
+  uint64_t edges = 0;
+  {
+    ProgressReporter progress("Counting edges");
+    for (uint64_t i = 0; i < graph->size(); ++i) {
+      for (const node_t v : graph->neighs(i)) {
+        if (i >= v) continue;
+        ++edges;
+        progress.tick();
+      }
+    }
+  }
+  write(graph->size(), ' ', edges, '\n');
+  ProgressReporter progress("Outputting edges");
+  for (uint64_t i = 0; i < graph->size(); ++i) {
+    for (const node_t v : graph->neighs(i)) {
+      if (i >= v) continue;
+      write(i, ' ', v, '\n');
+      progress.tick();
+    }
+  }
+}
+
+GraphRegisterFormat register_oly("oly", ReadOLY, WriteOLY);
+
+}  // namespace

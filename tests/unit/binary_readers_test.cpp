@@ -1,0 +1,80 @@
+// The bin and bel readers called through the registry: the mapped graph's
+// interface and the read options each reader accepts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flags.h"
+#include "graph/graph.h"
+#include "temp_dir.h"
+#include "words.h"
+
+namespace {
+
+using Lists = std::vector<std::vector<node_t>>;
+
+std::unique_ptr<Graph> ReadFileAs(const std::string& format, const std::string& path,
+                                  int options) {
+  flags::input_file = path;
+  struct Restore {
+    ~Restore() { flags::input_file.clear(); }
+  } restore;
+  return Graph::Readers().at(format)(options);
+}
+
+Lists ListsOf(const Graph& graph) {
+  Lists lists;
+  for (uint64_t i = 0; i < graph.size(); ++i)
+    lists.emplace_back(graph.neighs(i).begin(), graph.neighs(i).end());
+  return lists;
+}
+
+std::string ErrorOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(MappedGraph, UsesTheArraysOfTheFileInPlace) {
+  TempDir dir;
+  WriteFile(dir / "g.bin", Words({0x44, 0, 3, 0, 2, 3, 3, 1, 2, 2}));
+  const std::unique_ptr<Graph> graph = ReadFileAs("bin", dir / "g.bin", 0);
+  EXPECT_EQ(graph->size(), 3u);
+  EXPECT_EQ(ListsOf(*graph), (Lists{{1, 2}, {2}, {}}));
+  EXPECT_EQ(graph->degree(0), 2u);
+  EXPECT_EQ(graph->edges(), 3u);
+  const Span<edge_t> offsets = graph->offset_data();
+  EXPECT_EQ(std::vector<edge_t>(offsets.begin(), offsets.end()), (std::vector<edge_t>{0, 2, 3, 3}));
+  EXPECT_EQ(graph->edge_data().size(), 3u);
+  EXPECT_EQ(ErrorOf([&] { graph->degree(3); }), "3 < 3: i < size()");
+  EXPECT_EQ(ErrorOf([&] { graph->neighs(3); }), "3 < 3: i < size()");
+}
+
+TEST(MappedGraph, RefusesBidirectionalReadingAndStandardInput) {
+  TempDir dir;
+  WriteFile(dir / "g.bin", Words({0x44, 0, 1, 0, 0}));
+  EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", dir / "g.bin", GraphReadOptions::BIDIRECTIONAL); }),
+            "Reading bidirectional graphs in BIN format is not supported.: !(options & "
+            "GraphReadOptions::BIDIRECTIONAL)");
+  // The option is checked before the file name, and both before the file.
+  EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", "", GraphReadOptions::BIDIRECTIONAL); }),
+            ErrorOf([&] { ReadFileAs("bin", dir / "g.bin", GraphReadOptions::BIDIRECTIONAL); }));
+  EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", "", 0); }),
+            "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()");
+}
+
+TEST(BelReader, ReadsBidirectionally) {
+  TempDir dir;
+  WriteFile(dir / "g.bel", Words({3, 2, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(ListsOf(*ReadFileAs("bel", dir / "g.bel", GraphReadOptions::BIDIRECTIONAL)),
+            (Lists{{1, 2}, {0}, {0}}));
+  EXPECT_EQ(ListsOf(*ReadFileAs("bel", dir / "g.bel", 0)), (Lists{{1, 2}, {}, {}}));
+}
+
+}  // namespace
