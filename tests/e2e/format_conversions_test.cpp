@@ -76,6 +76,7 @@ std::string FirstLine(const std::string& path) {
 }
 
 TEST(FormatConversions, EuroroadThroughBinAndNdeKeepsItsEdges) {
+  if (!FileExists(Dataset("out.subelj_euroroad_euroroad.gz"))) GTEST_SKIP() << "no datasets";
   TempDir dir;
   const std::string el = dir / "euroroad.el";
   ASSERT_EQ(std::system(("gzip -dc " + Dataset("out.subelj_euroroad_euroroad.gz") +
@@ -96,6 +97,7 @@ TEST(FormatConversions, EuroroadThroughBinAndNdeKeepsItsEdges) {
 }
 
 TEST(FormatConversions, EmailEnronBothDirectionsCollapseToOneEdgeEach) {
+  if (!FileExists(Dataset("Email-Enron.txt.gz"))) GTEST_SKIP() << "no datasets";
   TempDir dir;
   const std::string el = dir / "enron.el";
   ASSERT_EQ(std::system(("gzip -dc " + Dataset("Email-Enron.txt.gz") + " | grep -v '^#' > " + el)
