@@ -30,39 +30,42 @@ void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name) {
 
 namespace {
 
-// Start of each bucket for keys 0 .. buckets-1, from the count of each key;
-// one entry more holds the total.
-std::vector<edge_t> BucketStarts(const std::vector<edge_t>& counts) {
-  std::vector<edge_t> starts(counts.size() + 1, 0);
-  for (size_t k = 0; k < counts.size(); ++k) starts[k + 1] = starts[k] + counts[k];
-  return starts;
+// Counts become starts: entry k + 1 holds the count of key k on the way in,
+// entry k the start of key k's bucket on the way out.
+void CountsToStarts(std::vector<edge_t>& counts) {
+  for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
 }
 
-// The graph whose lists hold the targets of the sorted, repeat-free pairs,
-// built with two counting sorts instead of a comparison sort of the pairs:
-// sources grouped by target, then targets scattered to their sources in
-// ascending target order, which leaves every list sorted. Repeats end up
-// side by side and are dropped while the lists are compacted.
+// The graph whose lists hold the targets of the sorted pairs, repeats
+// included, built with two counting sorts instead of a comparison sort of the
+// pairs: sources grouped by target, then targets scattered to their sources in
+// ascending target order, which leaves every list sorted. Each bucket cursor
+// ends at the start of the next bucket, so one array per node serves both as
+// starts and as cursors: 8 bytes per node in all.
 void BuildSortedLists(PairBuffer& pairs, uint64_t nodes, InMemoryGraph& graph) {
-  std::vector<node_t> sources_by_target(pairs.size());
-  std::vector<edge_t> per_target(nodes, 0), per_source(nodes, 0);
+  std::vector<edge_t> target_bucket(nodes + 1, 0);
+  std::vector<edge_t>& offsets = graph.offsets_;
+  offsets.assign(nodes + 1, 0);
   for (const auto& [source, target] : pairs) {
-    per_target[target]++;
-    per_source[source]++;
+    target_bucket[target + 1]++;
+    offsets[source + 1]++;
   }
-  std::vector<edge_t> next = BucketStarts(per_target);
-  const std::vector<edge_t> target_starts = next;
-  for (const auto& [source, target] : pairs) sources_by_target[next[target]++] = source;
-  pairs.clear();
+  CountsToStarts(target_bucket);
+  CountsToStarts(offsets);
 
-  graph.offsets_ = BucketStarts(per_source);
-  std::vector<edge_t>().swap(per_source);
-  std::vector<edge_t>().swap(per_target);
+  std::vector<node_t> sources_by_target(pairs.size());
+  for (const auto& [source, target] : pairs) sources_by_target[target_bucket[target]++] = source;
+  pairs.clear();
+  // Now target_bucket[t] is where the bucket of t ends.
+
   graph.targets_.resize(sources_by_target.size());
-  next.assign(graph.offsets_.begin(), graph.offsets_.end() - 1);
+  edge_t k = 0;
   for (uint64_t target = 0; target < nodes; ++target)
-    for (edge_t k = target_starts[target]; k < target_starts[target + 1]; ++k)
-      graph.targets_[next[sources_by_target[k]]++] = static_cast<node_t>(target);
+    for (; k < target_bucket[target]; ++k)
+      graph.targets_[offsets[sources_by_target[k]]++] = static_cast<node_t>(target);
+  // Now offsets[s] is where the list of s ends: shift back to starts.
+  for (uint64_t source = nodes; source > 0; --source) offsets[source] = offsets[source - 1];
+  offsets[0] = 0;
 }
 
 void DropRepeats(InMemoryGraph& graph) {

@@ -96,6 +96,7 @@ void flushOutput() {
 }
 
 void writeBytes(const void* data, uint64_t n) {
+  if (n == 0) return;  // data may be null then
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
   if (n < kOutputBufferSize - buf_position) {
     std::memcpy(buf + buf_position, bytes, n);
