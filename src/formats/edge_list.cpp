@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "graph/graph.h"
+#include "graph/memory_limit.h"
 #include "io/input.h"
 
 void ThrowNodeIdTooLarge(uint64_t id) {
@@ -43,6 +44,7 @@ void CountsToStarts(std::vector<edge_t>& counts) {
 // ends at the start of the next bucket, so one array per node serves both as
 // starts and as cursors: 8 bytes per node in all.
 void BuildSortedLists(PairBuffer& pairs, uint64_t nodes, InMemoryGraph& graph) {
+  CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
   std::vector<edge_t> target_bucket(nodes + 1, 0);
   std::vector<edge_t>& offsets = graph.offsets_;
   offsets.assign(nodes + 1, 0);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "graph/memory_limit.h"
 #include "io/progress.h"
 
 InMemoryGraph::InMemoryGraph(EdgeList&& edges) {
@@ -21,6 +22,7 @@ InMemoryGraph::InMemoryGraph(EdgeList&& edges) {
   if (max_node > kMaxNodeId)
     throw std::runtime_error("Node id too large: " + std::to_string(max_node) +
                              " (ids must be at most " + std::to_string(kMaxNodeId) + ")");
+  CheckNodeArraysFit(max_node + 1, sizeof(edge_t));
   offsets_.assign(max_node + 2, 0);
   targets_.resize(edges.size());
   {

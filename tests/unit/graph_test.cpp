@@ -6,6 +6,7 @@
 
 #include "formats/edge_list.h"
 #include "graph/in_memory_graph.h"
+#include "graph/memory_limit.h"
 
 namespace {
 
@@ -90,4 +91,17 @@ TEST(FormatDetection, FirstKeyInAscendingOrderThatEndsTheName) {
     EXPECT_EQ(FormatFromFileName(c.name, formats, c.input), c.format) << c.name;
 }
 
+}  // namespace
+
+namespace {
+TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
+  try {
+    CheckNodeArraysFit(uint64_t{1} << 62, 8);
+    FAIL() << "2^62 nodes passed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4611686018427387904 nodes needs ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_NO_THROW(CheckNodeArraysFit(1000, 8));
+}
 }  // namespace

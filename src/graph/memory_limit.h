@@ -1,0 +1,7 @@
+#pragma once
+// Node ids are used as they stand, so one large id in a small file makes a
+// graph with that many nodes. Its per-node arrays are refused with a message
+// when they cannot fit in memory, instead of the system killing the run.
+#include <cstdint>
+
+void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node);
