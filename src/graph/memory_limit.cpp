@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +19,11 @@ uint64_t MemoryBytes() {
 
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node) {
   const uint64_t memory = MemoryBytes();
-  if (nodes > memory / bytes_per_node)
-    throw std::runtime_error("A graph of " + std::to_string(nodes) + " nodes needs " +
-                             std::to_string(nodes * bytes_per_node) +
+  if (nodes <= memory / bytes_per_node) return;
+  const std::string bytes = nodes > UINT64_MAX / bytes_per_node
+                                ? "over " + std::to_string(UINT64_MAX)
+                                : std::to_string(nodes * bytes_per_node);
+  throw std::runtime_error("A graph of " + std::to_string(nodes) + " nodes needs " + bytes +
                              " bytes for its node arrays, more than the " +
                              std::to_string(memory) + " bytes of memory here");
 }

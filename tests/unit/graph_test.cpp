@@ -99,7 +99,7 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
     CheckNodeArraysFit(uint64_t{1} << 62, 8);
     FAIL() << "2^62 nodes passed";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4611686018427387904 nodes needs ", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4611686018427387904 nodes needs over 18446744073709551615 bytes", 0), 0u)
         << e.what();
   }
   EXPECT_NO_THROW(CheckNodeArraysFit(1000, 8));
