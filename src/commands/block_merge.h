@@ -47,10 +47,13 @@ inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& co
   while (i + 4 <= p && j + 4 <= q) {
     common += block_merge_detail::CommonInBlocks(A + i, B + j);
     computation_size += 4;
-    const node_t end_a = A[i + 3];
-    const node_t end_b = B[j + 3];
-    i += end_a <= end_b ? 4 : 0;
-    j += end_a >= end_b ? 4 : 0;
+    // The block whose last entry is not above the other's is done (both on a
+    // tie). Without a branch: the difference of two 32-bit entries taken in 64
+    // bits has its sign bit set exactly when the first is smaller.
+    const uint64_t end_a = A[i + 3];
+    const uint64_t end_b = B[j + 3];
+    i += 4 - (((end_b - end_a) >> 63) << 2);
+    j += 4 - (((end_a - end_b) >> 63) << 2);
   }
   while (i < p && j < q) {
     ++computation_size;

@@ -14,55 +14,62 @@ namespace {
 constexpr node_t kNone = 0xFFFFFFFF;
 
 // The not yet removed nodes of each current degree, as doubly linked lists over
-// flat arrays (12 bytes per node, 4 per degree). The order inside a bucket is
-// that of a growable array per degree whose entries are appended at the back,
-// taken from the back, or removed by moving the back entry into their slot.
+// one flat array of 12 bytes per node (and 4 bytes per degree for the backs).
+// The order inside a bucket is that of a growable array per degree whose
+// entries are appended at the back, taken from the back, or removed by moving
+// the back entry into their slot. A node's links and degree share a cache line,
+// since the peeling visits neighbours in no useful order.
 class DegreeBuckets {
  public:
   DegreeBuckets(node_t nodes, node_t max_degree)
-      : before_(nodes), after_(nodes), degree_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
+      : nodes_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
 
   bool Empty(node_t d) const { return back_[d] == kNone; }
-  bool Removed(node_t x) const { return degree_[x] == kNone; }
-  node_t Degree(node_t x) const { return degree_[x]; }
+  bool Removed(node_t x) const { return nodes_[x].degree == kNone; }
+  node_t Degree(node_t x) const { return nodes_[x].degree; }
 
   void Append(node_t x, node_t d) {
-    degree_[x] = d;
-    before_[x] = back_[d];
-    after_[x] = kNone;
-    if (back_[d] != kNone) after_[back_[d]] = x;
+    Node& node = nodes_[x];
+    node.degree = d;
+    node.before = back_[d];
+    node.after = kNone;
+    if (back_[d] != kNone) nodes_[back_[d]].after = x;
     back_[d] = x;
   }
 
   node_t PopBack(node_t d) {
     const node_t x = back_[d];
-    back_[d] = before_[x];
-    if (back_[d] != kNone) after_[back_[d]] = kNone;
+    back_[d] = nodes_[x].before;
+    if (back_[d] != kNone) nodes_[back_[d]].after = kNone;
     return x;
   }
 
   // Takes x out of its bucket; the back node moves into x's slot.
   void Take(node_t x) {
-    const node_t d = degree_[x];
+    const node_t d = nodes_[x].degree;
     const node_t back = PopBack(d);
     if (back == x) return;
-    before_[back] = before_[x];
-    after_[back] = after_[x];
-    if (before_[x] != kNone) after_[before_[x]] = back;
-    if (after_[x] != kNone) {
-      before_[after_[x]] = back;
+    const Node& node = nodes_[x];
+    nodes_[back].before = node.before;
+    nodes_[back].after = node.after;
+    if (node.before != kNone) nodes_[node.before].after = back;
+    if (node.after != kNone) {
+      nodes_[node.after].before = back;
     } else {
       back_[d] = back;
     }
   }
 
-  void MarkRemoved(node_t x) { degree_[x] = kNone; }
+  void MarkRemoved(node_t x) { nodes_[x].degree = kNone; }
 
  private:
-  std::vector<node_t> before_;  // the node in the slot before, toward the front
-  std::vector<node_t> after_;   // the node in the slot after, toward the back
-  std::vector<node_t> degree_;  // current degree, kNone once removed
-  std::vector<node_t> back_;    // per degree: the node in the back slot
+  struct Node {
+    node_t before;  // the node in the slot before, toward the front
+    node_t after;   // the node in the slot after, toward the back
+    node_t degree;  // current degree, kNone once removed
+  };
+  std::vector<Node> nodes_;
+  std::vector<node_t> back_;  // per degree: the node in the back slot
 };
 
 node_t MaxDegree(const Graph& graph) {

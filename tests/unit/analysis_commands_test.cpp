@@ -35,6 +35,18 @@ TEST(DegeneracyCommand, GraphWithoutNodesPrintsBareLabelsAndWritesEmptyFiles) {
     EXPECT_EQ(ReadFile(dir / "data/" + file), "") << file;
 }
 
+TEST(DegeneracyCommand, TwoNodesWithoutEdgesAreOneZeroCoreOfTwo) {
+  TempDir dir;
+  const CommandRun run = RunCommandOn(FromLists({{}, {}}), {"degeneracy", "-s", dir / "data"});
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.lines, (Lines{"Degeneracy:              0", "K-core size:             2"}));
+  const std::string one = std::string("\1") + std::string(7, '\0');
+  const std::string zero(8, '\0');
+  EXPECT_EQ(ReadFile(dir / "data/degen_order.dat"), one + zero);
+  EXPECT_EQ(ReadFile(dir / "data/rev_degen_order.dat"), one + zero);
+  EXPECT_EQ(ReadFile(dir / "data/kcoresize.dat"), zero + zero);
+}
+
 TEST(DegeneracyCommand, RefusesListsNoSimpleGraphHasBeforeAnyFile) {
   const struct {
     const char* what;
