@@ -21,11 +21,9 @@ inline uint64_t CommonInBlocks(const node_t* a, const node_t* b) {
   const __m128i rotated_1 = _mm_shuffle_epi32(block_b, _MM_SHUFFLE(0, 3, 2, 1));
   const __m128i rotated_2 = _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2));
   const __m128i rotated_3 = _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3));
-  const __m128i equal =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(block_a, block_b),
-                                _mm_cmpeq_epi32(block_a, rotated_1)),
-                   _mm_or_si128(_mm_cmpeq_epi32(block_a, rotated_2),
-                                _mm_cmpeq_epi32(block_a, rotated_3)));
+  const __m128i equal = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi32(block_a, block_b), _mm_cmpeq_epi32(block_a, rotated_1)),
+      _mm_or_si128(_mm_cmpeq_epi32(block_a, rotated_2), _mm_cmpeq_epi32(block_a, rotated_3)));
   return kLaneCount[_mm_movemask_ps(_mm_castsi128_ps(equal))];
 }
 

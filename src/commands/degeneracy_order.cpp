@@ -17,7 +17,7 @@ constexpr node_t kNone = 0xFFFFFFFF;
 // one flat array of 12 bytes per node (and 4 bytes per degree for the backs).
 // The order inside a bucket is that of a growable array per degree whose
 // entries are appended at the back, taken from the back, or removed by moving
-// the back entry into their slot. A node's links and degree share a cache line,
+// the back entry into their slot. A node's links and degree sit together,
 // since the peeling visits neighbours in no useful order.
 class DegreeBuckets {
  public:
@@ -87,8 +87,8 @@ node_t MaxDegree(const Graph& graph) {
 }
 
 [[noreturn]] void ThrowNotSymmetric(node_t u, node_t x) {
-  throw std::runtime_error("Adjacency lists not symmetric: node " + std::to_string(u) +
-                           " lists " + std::to_string(x) + ", which has no neighbour left");
+  throw std::runtime_error("Adjacency lists not symmetric: node " + std::to_string(u) + " lists " +
+                           std::to_string(x) + ", which has no neighbour left");
 }
 
 }  // namespace
@@ -132,9 +132,8 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
 
 std::vector<node_t> KCoreSizes(const std::vector<node_t>& core_values) {
   if (core_values.empty()) return {};
-  std::vector<node_t> sizes(uint64_t{*std::max_element(core_values.begin(), core_values.end())} +
-                                1,
-                            0);
+  const node_t degeneracy = *std::max_element(core_values.begin(), core_values.end());
+  std::vector<node_t> sizes(uint64_t{degeneracy} + 1, 0);
   for (const node_t c : core_values) ++sizes[c];
   for (uint64_t k = sizes.size() - 1; k > 0; --k) sizes[k - 1] += sizes[k];
   return sizes;

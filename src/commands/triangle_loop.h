@@ -15,8 +15,9 @@
 template <typename Intersect>
 uint64_t CountTriangles(const Graph& graph, Intersect intersect) {
   ProgressReporter progress("Triangle counting");
+  const node_t nodes = graph.size();
   uint64_t triangles = 0;
-  for (uint64_t i = 0; i < graph.size(); ++i) {
+  for (uint64_t i = 0; i < nodes; ++i) {
     const Span<node_t> neighbours = graph.neighs(i);
     for (const node_t n : neighbours) {
       if (i >= n) throw std::runtime_error("i < n");

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,7 +73,8 @@ TEST(Degeneracy, ResultLinesOfSmallGraphs) {
 TEST(Degeneracy, SamplesTheCoresLogarithmically) {
   std::string el;
   for (int i = 0; i < 40; ++i)
-    for (int j = i + 1; j <= std::min(i + 16, 39); ++j) el += std::to_string(i) + " " + std::to_string(j) + "\n";
+    for (int j = i + 1; j <= std::min(i + 16, 39); ++j)
+      el += std::to_string(i) + " " + std::to_string(j) + "\n";
   const RunResult run = Degeneracy(el);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Lines lines = run.ErrLines();
@@ -88,9 +89,10 @@ TEST(Degeneracy, SavesOrderInverseAndCoreValuesInANewNestedFolder) {
   const std::string folder = dir / "runs/one/data";
   const RunResult run = Degeneracy("0 1\n0 2\n0 3\n1 2\n1 3\n2 3\n3 4\n4 5\n", {"-s", folder});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.Progress(), (Lines{"Reading edges: 8", "Cleaning adj lists: 2", "Computing maximum node: 16",
-                                   "Copying edges: 16", "Computing degrees: 6", "Degeneracy order: 6",
-                                   "Saving data: 3"}));
+  EXPECT_EQ(run.Progress(),
+            (Lines{"Reading edges: 8", "Cleaning adj lists: 2", "Computing maximum node: 16",
+                   "Copying edges: 16", "Computing degrees: 6", "Degeneracy order: 6",
+                   "Saving data: 3"}));
   // The result lines come before the files are written.
   EXPECT_LT(run.err.find("K-core size:"), run.err.find("Saving data"));
   EXPECT_EQ(ReadArray(folder + "/degen_order.dat"), (Values{5, 4, 3, 2, 1, 0}));
@@ -123,7 +125,7 @@ TEST(Degeneracy, FolderFailuresComeAfterTheResultLines) {
   EXPECT_EQ(blocked.Progress().back(), "Degeneracy order: 2");
 
   // A file that cannot be opened ends the run; the files before it remain.
-  ASSERT_EQ(std::system(("mkdir -p " + dir / "data/rev_degen_order.dat").c_str()), 0);
+  std::filesystem::create_directories(dir / "data/rev_degen_order.dat");
   const RunResult unwritable = Degeneracy("0 1\n", {"-s", dir / "data"});
   EXPECT_NE(unwritable.exit_code, 0);
   EXPECT_EQ(unwritable.ErrLines().back(), "Is a directory: outfile");
@@ -186,7 +188,8 @@ TEST(Degeneracy, RealGraphAgreesWithCoreNumbersComputedAnotherWay) {
   Values ks, sizes;
   for (uint64_t back = 1; back <= degeneracy + 1; back *= 2) {
     ks.push_back(degeneracy + 1 - back);
-    sizes.push_back(std::count_if(core.begin(), core.end(), [&](uint64_t c) { return c >= ks.back(); }));
+    sizes.push_back(
+        std::count_if(core.begin(), core.end(), [&](uint64_t c) { return c >= ks.back(); }));
   }
   EXPECT_EQ(run.ErrLines(), (Lines{Row("Degeneracy:   ", ks), Row("K-core size:  ", sizes)}));
 }

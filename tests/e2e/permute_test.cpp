@@ -41,7 +41,10 @@ TEST(Permute, RelabelsEveryEdgeAndWritesItSmallerLabelFirst) {
       {"reversal", tiny, {4, 3, 2, 1, 0}, "0 1\n1 2\n1 3\n2 3\n2 4\n3 4\n"},
       {"labels beyond the node count", "0 1\n1 2\n", {9, 5, 7}, "5 7\n5 9\n"},
       {"labels after the last node are ignored", "0 1\n", {1, 0, 5}, "0 1\n"},
-      {"merged ends become a self-loop, which el leaves out", "0 1\n1 2\n0 2\n", {0, 0, 1}, "0 1\n"},
+      {"merged ends become a self-loop, which el leaves out",
+       "0 1\n1 2\n0 2\n",
+       {0, 0, 1},
+       "0 1\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -71,7 +74,8 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
   } cases[] = {
       {"size not a whole number of labels", std::string(10, '\0'), "size_ % sizeof(T) == 0", false},
       {"empty file", "", "data_ != MAP_FAILED", false},
-      {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes", true},
+      {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes",
+       true},
       {"a label whose node count does not fit", Labels({0, 1, 2, 3, 0xFFFFFFFF}),
        "Node id too large: 4294967295 (ids must be at most 4294967294)", true},
   };
@@ -89,7 +93,8 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
 TEST(Permute, PermutationFileIsRequiredAndMustExist) {
   const RunResult missing_option = RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el"});
   EXPECT_EQ(missing_option.exit_code, 106);
-  EXPECT_EQ(missing_option.err, "--permutation is required\nRun with --help for more information.\n");
+  EXPECT_EQ(missing_option.err,
+            "--permutation is required\nRun with --help for more information.\n");
 
   const RunResult missing_file =
       RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el", "-p", "/nonexistent/perm"});

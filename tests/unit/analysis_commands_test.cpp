@@ -54,9 +54,13 @@ TEST(DegeneracyCommand, RefusesListsNoSimpleGraphHasBeforeAnyFile) {
     std::string error;
     Lines progress;
   } cases[] = {
-      {"target beyond the graph", {{1}, {0, 9}, {}}, "Neighbour out of range: node 1 lists 9 in a graph of 3 nodes",
+      {"target beyond the graph",
+       {{1}, {0, 9}, {}},
+       "Neighbour out of range: node 1 lists 9 in a graph of 3 nodes",
        {"Degeneracy order: 2"}},
-      {"degree of the node count", {{1, 1, 1}, {0}, {}}, "Degree too large: node 0 has 3 neighbours in a graph of 3 nodes",
+      {"degree of the node count",
+       {{1, 1, 1}, {0}, {}},
+       "Degree too large: node 0 has 3 neighbours in a graph of 3 nodes",
        {}},
   };
   for (const auto& c : cases) {
@@ -95,8 +99,16 @@ TEST(TriangleCommands, RefuseListsNotInOrientedForm) {
 TEST(TriangleCommands, UnsortedListsAreCountedWithoutReadingOutside) {
   // Every list above its node but in no order: a result, right or not, and no
   // read past a list.
-  const Lists lists = {{9, 3, 7, 1, 5, 2, 8, 4, 6}, {9, 2, 8, 3, 7, 4, 6, 5}, {5, 9, 3, 4, 8, 7, 6},
-                       {9, 4, 8, 5, 7, 6}, {9, 8, 7, 6, 5}, {6, 9, 7, 8}, {9, 8, 7}, {8, 9}, {9}, {}};
+  const Lists lists = {{9, 3, 7, 1, 5, 2, 8, 4, 6},
+                       {9, 2, 8, 3, 7, 4, 6, 5},
+                       {5, 9, 3, 4, 8, 7, 6},
+                       {9, 4, 8, 5, 7, 6},
+                       {9, 8, 7, 6, 5},
+                       {6, 9, 7, 8},
+                       {9, 8, 7},
+                       {8, 9},
+                       {9},
+                       {}};
   for (const char* command : {"triangle_counting", "triangle_counting_finger"}) {
     const CommandRun run = RunCommandOn(FromLists(lists), {command});
     EXPECT_EQ(run.error, "") << command;
@@ -114,15 +126,29 @@ TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {
     Lists written;
   } cases[] = {
       {"edge stored in both directions", {{1}, {0}}, {0, 1}, "", {{1}, {}}},
-      {"adjacent nodes sharing a label keep a self-loop", {{1, 2}, {2}, {}}, {0, 0, 1}, "", {{0, 1}, {}}},
+      {"adjacent nodes sharing a label keep a self-loop",
+       {{1, 2}, {2}, {}},
+       {0, 0, 1},
+       "",
+       {{0, 1}, {}}},
       {"unsorted lists", {{2, 1}, {2}, {}}, {2, 1, 0}, "", {{1, 2}, {2}, {}}},
       {"labels beyond the node count", {{1}, {}}, {7, 3}, "", {{}, {}, {}, {7}, {}, {}, {}, {}}},
       {"largest label on an isolated node", {{1}, {}, {}}, {0, 1, 0xFFFFFFFF}, "", {{1}, {}}},
-      {"target beyond the graph", {{1, 4}, {}}, {0, 1, 2, 3, 4},
-       "Neighbour out of range: node 0 lists 4 in a graph of 2 nodes", {}},
-      {"fewer labels than nodes", {{1}, {2}, {}}, {2, 1}, "Permutation too short: 2 labels for 3 nodes", {}},
-      {"a label whose node count does not fit", {{1}, {}}, {0, 0xFFFFFFFF},
-       "Node id too large: 4294967295 (ids must be at most 4294967294)", {}},
+      {"target beyond the graph",
+       {{1, 4}, {}},
+       {0, 1, 2, 3, 4},
+       "Neighbour out of range: node 0 lists 4 in a graph of 2 nodes",
+       {}},
+      {"fewer labels than nodes",
+       {{1}, {2}, {}},
+       {2, 1},
+       "Permutation too short: 2 labels for 3 nodes",
+       {}},
+      {"a label whose node count does not fit",
+       {{1}, {}},
+       {0, 0xFFFFFFFF},
+       "Node id too large: 4294967295 (ids must be at most 4294967294)",
+       {}},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -17,11 +17,11 @@
 #include "test_graphs.h"
 
 struct CommandRun {
-  std::string error;               // what ended the run; empty when it succeeded
-  std::vector<std::string> lines;  // standard error without progress lines
+  std::string error;                  // what ended the run; empty when it succeeded
+  std::vector<std::string> lines;     // standard error without progress lines
   std::vector<std::string> progress;  // progress lines as "name: count"
-  int read_options = -1;           // the options the command read its graph with
-  Lists written;                   // lists of the graph it wrote, if any
+  int read_options = -1;              // the options the command read its graph with
+  Lists written;                      // lists of the graph it wrote, if any
 };
 
 namespace command_harness {

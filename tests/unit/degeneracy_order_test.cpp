@@ -1,5 +1,7 @@
 // The peeling against the bucket-list algorithm written out plainly, on fixed
 // and seeded random graphs, and its refusals of lists no simple graph has.
+#include "commands/degeneracy_order.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/degeneracy_order.h"
 #include "test_graphs.h"
 
 namespace {
@@ -66,8 +67,8 @@ Values ReferenceKCoreSizes(const Lists& lists) {
       changed = false;
       for (uint64_t u = 0; u < lists.size(); ++u) {
         if (!alive[u]) continue;
-        const uint64_t degree = std::count_if(lists[u].begin(), lists[u].end(),
-                                              [&](node_t x) { return alive[x]; });
+        const uint64_t degree =
+            std::count_if(lists[u].begin(), lists[u].end(), [&](node_t x) { return alive[x]; });
         if (degree < k) alive[u] = false, changed = true;
       }
     }
@@ -107,7 +108,8 @@ TEST(DegeneracyOrder, SmallGraphsGiveTheirOrderCoreValuesAndCoreSizes) {
       {"no nodes", 0, {}, {}, {}, {}},
   };
   for (const auto& c : cases) {
-    const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(SymmetricLists(c.nodes, c.edges)));
+    const DegeneracyOrder peeling =
+        ComputeDegeneracyOrder(FromLists(SymmetricLists(c.nodes, c.edges)));
     EXPECT_EQ(peeling.order, c.order) << c.what;
     EXPECT_EQ(peeling.core_values, c.core_values) << c.what;
     EXPECT_EQ(KCoreSizes(peeling.core_values), c.kcore_sizes) << c.what;
@@ -147,7 +149,8 @@ TEST(DegeneracyOrder, DenseGraphsReachHighCores) {
     EXPECT_EQ(peeling.order, ReferencePeel(lists).order);
     EXPECT_EQ(KCoreSizes(peeling.core_values), ReferenceKCoreSizes(lists));
   }
-  const DegeneracyOrder complete = ComputeDegeneracyOrder(FromLists(SymmetricLists(40, CompleteEdges(40))));
+  const DegeneracyOrder complete =
+      ComputeDegeneracyOrder(FromLists(SymmetricLists(40, CompleteEdges(40))));
   EXPECT_EQ(complete.core_values, Values(40, 39));
 }
 
@@ -157,13 +160,21 @@ TEST(DegeneracyOrder, RefusesListsThatWouldIndexPastItsTables) {
     Lists lists;
     std::string message;
   } cases[] = {
-      {"degree equal to the node count", {{1, 1}, {0}},
+      {"degree equal to the node count",
+       {{1, 1}, {0}},
        "Degree too large: node 0 has 2 neighbours in a graph of 2 nodes"},
-      {"self-loop filling the list", {{0}}, "Degree too large: node 0 has 1 neighbours in a graph of 1 nodes"},
-      {"target beyond the graph", {{}, {7}, {}}, "Neighbour out of range: node 1 lists 7 in a graph of 3 nodes"},
-      {"target at the node count", {{3}, {}, {}}, "Neighbour out of range: node 0 lists 3 in a graph of 3 nodes"},
+      {"self-loop filling the list",
+       {{0}},
+       "Degree too large: node 0 has 1 neighbours in a graph of 1 nodes"},
+      {"target beyond the graph",
+       {{}, {7}, {}},
+       "Neighbour out of range: node 1 lists 7 in a graph of 3 nodes"},
+      {"target at the node count",
+       {{3}, {}, {}},
+       "Neighbour out of range: node 0 lists 3 in a graph of 3 nodes"},
       // Removing 2 lowers 0 to degree 1; then 0 goes before 1 and lowers it twice.
-      {"a neighbour listed more often than it lists back", {{1, 1}, {3}, {0}, {}, {}},
+      {"a neighbour listed more often than it lists back",
+       {{1, 1}, {3}, {0}, {}, {}},
        "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.lists), c.message) << c.what;

@@ -48,8 +48,7 @@ inline Lists SymmetricLists(node_t nodes, const Edges& edges) {
 inline Lists OrientedLists(node_t nodes, const Edges& edges) {
   Lists lists = SymmetricLists(nodes, edges);
   for (node_t i = 0; i < nodes; ++i)
-    lists[i].erase(lists[i].begin(),
-                   std::upper_bound(lists[i].begin(), lists[i].end(), i));
+    lists[i].erase(lists[i].begin(), std::upper_bound(lists[i].begin(), lists[i].end(), i));
   return lists;
 }
 

@@ -219,7 +219,8 @@ TEST(CountTriangles, BothIntersectionsCountEveryTriangleOnce) {
     const InMemoryGraph graph = FromLists(lists);
     uint64_t plain_computation = 0;
     for (node_t i = 0; i < nodes; ++i)
-      for (const node_t n : lists[i]) plain_computation += PlainBlockMerge(lists[i], lists[n]).computation;
+      for (const node_t n : lists[i])
+        plain_computation += PlainBlockMerge(lists[i], lists[n]).computation;
 
     uint64_t block_computation = 0, finger_computation = 0;
     const uint64_t by_block = CountTriangles(graph, [&](Span<node_t> a, Span<node_t> b) {
