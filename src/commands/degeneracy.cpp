@@ -1,1 +1,83 @@
-// Filled in by its issue.
+// degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); peels by
+// smallest remaining degree through per-degree buckets, then derives core values and k-core sizes.
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "commands/degeneracy_order.h"
+#include "flags.h"
+#include "graph/graph.h"
+#include "io/data_folder.h"
+#include "io/output.h"
+#include "io/progress.h"
+
+namespace {
+
+const std::string degen_order_file = "/degen_order.dat";
+const std::string rev_degen_order_file = "/rev_degen_order.dat";
+const std::string kcoresize_file = "/kcoresize.dat";
+
+std::string save;  // folder for the data files; empty: none written
+
+// k and the size of the k-core for k = D, D-1, D-3, D-7, ... in 12-character
+// fields under labels of 14.
+void PrintKCoreSample(const std::vector<node_t>& kcore_sizes) {
+  const uint64_t pairs = kcore_sizes.size();
+  std::cerr << "Degeneracy:   ";
+  for (uint64_t back = 1; back <= pairs; back *= 2) std::cerr << std::setw(12) << pairs - back;
+  std::cerr << "\nK-core size:  ";
+  for (uint64_t back = 1; back <= pairs; back *= 2)
+    std::cerr << std::setw(12) << kcore_sizes[pairs - back];
+  std::cerr << '\n' << std::flush;
+}
+
+// The files hold 64-bit elements; the arrays are kept in 32 bits and widened
+// block by block on their way into the output buffer.
+void WriteWidenedArrayFile(const std::string& path, const std::vector<node_t>& values) {
+  ChangeOutputFile output(path);
+  constexpr uint64_t kBlock = 4096;
+  uint64_t block[kBlock];
+  for (uint64_t start = 0; start < values.size(); start += kBlock) {
+    const uint64_t count = std::min<uint64_t>(kBlock, values.size() - start);
+    std::copy_n(values.begin() + start, count, block);
+    writeBytes(block, count * sizeof(uint64_t));
+  }
+}
+
+void SaveData(const DegeneracyOrder& peeling) {
+  const uint64_t n = peeling.order.size();
+  std::vector<node_t> inverse(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    const node_t node = peeling.order[i];
+    if (node >= n) throw std::runtime_error(std::to_string(node) + ": pp.first[i] < g->size()");
+    inverse[node] = static_cast<node_t>(i);
+  }
+  CreateFolder(save);
+  ProgressReporter progress("Saving data");
+  WriteWidenedArrayFile(save + degen_order_file, peeling.order);
+  progress.tick();
+  WriteWidenedArrayFile(save + rev_degen_order_file, inverse);
+  progress.tick();
+  WriteWidenedArrayFile(save + kcoresize_file, peeling.core_values);
+  progress.tick();
+}
+
+void Degeneracy(CLI::App* app) {
+  CLI::App* command = app->add_subcommand("degeneracy", "Computes degeneracy");
+  flags::AddOption(command, "--save,-s", save, "Folder where the produced info should be saved");
+  command->callback([]() {
+    // The graph is released as soon as the peeling is done.
+    const DegeneracyOrder peeling =
+        ComputeDegeneracyOrder(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
+    PrintKCoreSample(KCoreSizes(peeling.core_values));
+    if (!save.empty()) SaveData(peeling);
+  });
+}
+
+const bool registered = (Commands::Register(Degeneracy), true);
+
+}  // namespace

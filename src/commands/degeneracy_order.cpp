@@ -1,0 +1,140 @@
+#include "commands/degeneracy_order.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "commands/neighbour_check.h"
+#include "io/progress.h"
+
+namespace {
+
+// No node: either end of a bucket list. Also the degree of a removed node; no
+// real degree reaches it, since every degree is below the node count.
+constexpr node_t kNone = 0xFFFFFFFF;
+
+// The not yet removed nodes of each current degree, as doubly linked lists over
+// one flat array of 12 bytes per node (and 4 bytes per degree for the backs).
+// The order inside a bucket is that of a growable array per degree whose
+// entries are appended at the back, taken from the back, or removed by moving
+// the back entry into their slot. A node's links and degree sit together,
+// since the peeling visits neighbours in no useful order.
+class DegreeBuckets {
+ public:
+  DegreeBuckets(node_t nodes, node_t max_degree)
+      : nodes_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
+
+  bool Empty(node_t d) const { return back_[d] == kNone; }
+  bool Removed(node_t x) const { return nodes_[x].degree == kNone; }
+  node_t Degree(node_t x) const { return nodes_[x].degree; }
+
+  void Append(node_t x, node_t d) {
+    Node& node = nodes_[x];
+    node.degree = d;
+    node.before = back_[d];
+    node.after = kNone;
+    if (back_[d] != kNone) nodes_[back_[d]].after = x;
+    back_[d] = x;
+  }
+
+  node_t PopBack(node_t d) {
+    const node_t x = back_[d];
+    back_[d] = nodes_[x].before;
+    if (back_[d] != kNone) nodes_[back_[d]].after = kNone;
+    return x;
+  }
+
+  // Takes x out of its bucket; the back node moves into x's slot.
+  void Take(node_t x) {
+    const node_t d = nodes_[x].degree;
+    const node_t back = PopBack(d);
+    if (back == x) return;
+    const Node& node = nodes_[x];
+    nodes_[back].before = node.before;
+    nodes_[back].after = node.after;
+    if (node.before != kNone) nodes_[node.before].after = back;
+    if (node.after != kNone) {
+      nodes_[node.after].before = back;
+    } else {
+      back_[d] = back;
+    }
+  }
+
+  void MarkRemoved(node_t x) { nodes_[x].degree = kNone; }
+
+ private:
+  struct Node {
+    node_t before;  // the node in the slot before, toward the front
+    node_t after;   // the node in the slot after, toward the back
+    node_t degree;  // current degree, kNone once removed
+  };
+  std::vector<Node> nodes_;
+  std::vector<node_t> back_;  // per degree: the node in the back slot
+};
+
+node_t MaxDegree(const Graph& graph) {
+  const node_t n = graph.size();
+  node_t max_degree = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const node_t d = graph.degree(i);
+    if (d >= n)
+      throw std::runtime_error("Degree too large: node " + std::to_string(i) + " has " +
+                               std::to_string(d) + " neighbours in a graph of " +
+                               std::to_string(n) + " nodes");
+    max_degree = std::max(max_degree, d);
+  }
+  return max_degree;
+}
+
+[[noreturn]] void ThrowNotSymmetric(node_t u, node_t x) {
+  throw std::runtime_error("Adjacency lists not symmetric: node " + std::to_string(u) + " lists " +
+                           std::to_string(x) + ", which has no neighbour left");
+}
+
+}  // namespace
+
+DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
+  const node_t n = graph.size();
+  DegreeBuckets buckets(n, MaxDegree(graph));
+  for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
+
+  DegeneracyOrder result;
+  result.order.resize(n);
+  result.core_values.resize(n);
+  ProgressReporter progress("Degeneracy order");
+  node_t start = 0;  // no bucket below it holds a node
+  node_t core = 0;
+  for (node_t step = 0; step < n; ++step) {
+    node_t j = start;
+    while (buckets.Empty(j)) ++j;
+    const node_t u = buckets.PopBack(j);
+    buckets.MarkRemoved(u);
+    core = std::max(core, j);
+    result.order[step] = u;
+    result.core_values[step] = core;
+    // A removal lowers each neighbour by one, so nothing lies below j - 1;
+    // only a neighbour listed twice could go lower.
+    node_t next_start = j > 0 ? j - 1 : 0;
+    for (const node_t x : graph.neighs(u)) {
+      CheckNeighbour(u, x, n);
+      if (buckets.Removed(x)) continue;
+      const node_t v = buckets.Degree(x);
+      if (v == 0) ThrowNotSymmetric(u, x);
+      buckets.Take(x);
+      buckets.Append(x, v - 1);
+      next_start = std::min(next_start, v - 1);
+    }
+    progress.tick();
+    start = next_start;
+  }
+  return result;
+}
+
+std::vector<node_t> KCoreSizes(const std::vector<node_t>& core_values) {
+  if (core_values.empty()) return {};
+  const node_t degeneracy = *std::max_element(core_values.begin(), core_values.end());
+  std::vector<node_t> sizes(uint64_t{degeneracy} + 1, 0);
+  for (const node_t c : core_values) ++sizes[c];
+  for (uint64_t k = sizes.size() - 1; k > 0; --k) sizes[k - 1] += sizes[k];
+  return sizes;
+}

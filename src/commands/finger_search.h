@@ -1,0 +1,61 @@
+#pragma once
+// Intersection of two ascending adjacency lists that looks each entry of the
+// short list up in the long one by finger search (galloping from the previous
+// match, then bisection) when the long list is more than twice as long, and
+// uses the block merge otherwise.
+#include <cstdint>
+#include <stdexcept>
+
+#include "commands/block_merge.h"
+#include "graph/graph.h"
+
+// Common entries of the two lists. Adds 1 to computation_size per short-list
+// entry looked at, per probe and per bisection step, or the block merge's
+// steps when the lists are of similar length.
+inline uint64_t FingerSearchIntersect(Span<node_t> first, Span<node_t> second,
+                                      uint64_t& computation_size) {
+  const Span<node_t> a = first.size() > second.size() ? second : first;
+  const Span<node_t> b = first.size() > second.size() ? first : second;
+  const uint64_t s = a.size();
+  const uint64_t l = b.size();
+  if (2 * s >= l) return BlockMergeIntersect(a, b, computation_size);
+
+  uint64_t common = 0;
+  uint64_t lower = 0;  // the finger: b[lower] is below every entry still to come
+  for (uint64_t k = 0; k < s; ++k) {
+    ++computation_size;
+    if (lower >= l) break;
+    if (a[k] < b[lower]) continue;
+    if (a[k] == b[lower]) {
+      ++common;
+      continue;
+    }
+    // Probes at lower + 1, 2, 4, 8, ...: always measured from the finger.
+    uint64_t upper = l;
+    for (uint64_t step = 1, probe = lower + 1; probe < l; step *= 2, probe = lower + step) {
+      ++computation_size;
+      if (b[probe] >= a[k]) {
+        upper = probe;
+        break;
+      }
+    }
+    // Invariant: b[lower] < a[k] and upper is l or b[upper] >= a[k].
+    while (upper > lower + 1) {
+      ++computation_size;
+      const uint64_t mid = lower + (upper - lower) / 2;
+      if (b[mid] == a[k]) {
+        upper = mid;
+        break;
+      }
+      if (b[mid] < a[k]) {
+        lower = mid;
+      } else {
+        upper = mid;
+      }
+    }
+    if (!(a[k] > b[lower])) throw std::runtime_error("a[k] > b[lower]");
+    if (upper < l && b[upper] == a[k]) ++common;
+    lower = upper;
+  }
+  return common;
+}

@@ -1,0 +1,130 @@
+// permute through the executable: relabelling, the permutation file's checks
+// and the refusals that leave no output behind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Labels(const std::vector<uint32_t>& labels) {
+  return std::string(reinterpret_cast<const char*>(labels.data()), labels.size() * 4);
+}
+
+// Relabels the el text with the labels (written to a file) and returns the run.
+RunResult Permute(const TempDir& dir, const std::string& el, const std::string& labels,
+                  std::vector<std::string> options = {"-F", "el"}) {
+  WriteFile(dir / "perm", labels);
+  std::vector<std::string> args = {"permute", "-f", "el", "-p", dir / "perm"};
+  args.insert(args.end(), options.begin(), options.end());
+  return RunSgraph(args, el);
+}
+
+TEST(Permute, RelabelsEveryEdgeAndWritesItSmallerLabelFirst) {
+  const std::string tiny = ReadFile(Fixture("tiny.el"));
+  const struct {
+    const char* what;
+    std::string el;
+    std::vector<uint32_t> labels;
+    std::string out;
+  } cases[] = {
+      {"identity", tiny, {0, 1, 2, 3, 4}, tiny},
+      // (i, x) becomes (4 - x, 4 - i).
+      {"reversal", tiny, {4, 3, 2, 1, 0}, "0 1\n1 2\n1 3\n2 3\n2 4\n3 4\n"},
+      {"labels beyond the node count", "0 1\n1 2\n", {9, 5, 7}, "5 7\n5 9\n"},
+      {"labels after the last node are ignored", "0 1\n", {1, 0, 5}, "0 1\n"},
+      {"merged ends become a self-loop, which el leaves out",
+       "0 1\n1 2\n0 2\n",
+       {0, 0, 1},
+       "0 1\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunResult run = Permute(dir, c.el, Labels(c.labels));
+    EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.what;
+  }
+}
+
+TEST(Permute, ProgressOfRelabellingCleaningAndWriting) {
+  TempDir dir;
+  const RunResult run = Permute(dir, ReadFile(Fixture("tiny.el")), Labels({0, 0, 1, 2, 3}));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.Progress(),
+            (Lines{"Reading edges: 6", "Cleaning adj lists: 2", "Computing maximum node: 6",
+                   "Copying edges: 6", "Computing degrees: 5", "Creating new edges: 6",
+                   "Sorting and cleaning edges: 2", "Computing maximum node: 5", "Copying edges: 5",
+                   "Computing degrees: 4", "Outputting edges: 4"}));
+}
+
+TEST(Permute, RefusalsLeaveNoOutputBehind) {
+  const struct {
+    const char* what;
+    std::string labels;
+    std::string message;
+    bool graph_read;
+  } cases[] = {
+      {"size not a whole number of labels", std::string(10, '\0'), "size_ % sizeof(T) == 0", false},
+      {"empty file", "", "data_ != MAP_FAILED", false},
+      {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes",
+       true},
+      {"a label whose node count does not fit", Labels({0, 1, 2, 3, 0xFFFFFFFF}),
+       "Node id too large: 4294967295 (ids must be at most 4294967294)", true},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunResult run =
+        Permute(dir, ReadFile(Fixture("tiny.el")), c.labels, {"-o", dir / "out.el"});
+    EXPECT_NE(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.ErrLines(), Lines{c.message}) << c.what;
+    EXPECT_EQ(!run.Progress().empty(), c.graph_read) << c.what;
+    EXPECT_FALSE(FileExists(dir / "out.el")) << c.what;
+  }
+}
+
+TEST(Permute, PermutationFileIsRequiredAndMustExist) {
+  const RunResult missing_option = RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el"});
+  EXPECT_EQ(missing_option.exit_code, 106);
+  EXPECT_EQ(missing_option.err,
+            "--permutation is required\nRun with --help for more information.\n");
+
+  const RunResult missing_file =
+      RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el", "-p", "/nonexistent/perm"});
+  EXPECT_NE(missing_file.exit_code, 0);
+  EXPECT_EQ(missing_file.ErrLines(),
+            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+  EXPECT_EQ(missing_file.Progress(), Lines{});
+}
+
+// Relabelling a real graph keeps its triangles and its cores.
+TEST(Permute, RandomRelabellingOfARealGraphKeepsTrianglesAndCores) {
+  const std::string dataset = Dataset("facebook_combined.txt.gz");
+  if (!FileExists(dataset)) GTEST_SKIP() << "dataset not available: " << dataset;
+  std::vector<uint32_t> labels(4039);
+  std::iota(labels.begin(), labels.end(), 0);
+  std::shuffle(labels.begin(), labels.end(), std::mt19937(3));
+  TempDir dir;
+  WriteFile(dir / "perm", Labels(labels));
+  const RunResult run =
+      RunSgraph({"permute", "-i", dataset, "-f", "el", "-p", dir / "perm", "-o", dir / "p.el"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  for (const char* command : {"triangle_counting", "degeneracy"}) {
+    const RunResult before = RunSgraph({command, "-i", dataset, "-f", "el"});
+    const RunResult after = RunSgraph({command, "-i", dir / "p.el"});
+    ASSERT_EQ(before.exit_code, 0) << before.err;
+    EXPECT_EQ(after.ErrLines().front(), before.ErrLines().front()) << command;
+    if (std::string(command) == "degeneracy") {
+      EXPECT_EQ(after.ErrLines(), before.ErrLines());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// Runs a sub-command in this process on a hand-made graph, through the same
+// registration, option parsing and callback as the executable: the way to hand
+// a command lists that no text reader delivers (lists used in place from a
+// binary file, a graph without nodes). A format registered here reads the
+// given graph and records the graph written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/commands.h"
+#include "flags.h"
+#include "test_graphs.h"
+
+struct CommandRun {
+  std::string error;                  // what ended the run; empty when it succeeded
+  std::vector<std::string> lines;     // standard error without progress lines
+  std::vector<std::string> progress;  // progress lines as "name: count"
+  int read_options = -1;              // the options the command read its graph with
+  Lists written;                      // lists of the graph it wrote, if any
+};
+
+namespace command_harness {
+
+struct State {
+  const InMemoryGraph* input = nullptr;
+  CommandRun* run = nullptr;
+};
+
+inline State& Current() {
+  static State state;
+  return state;
+}
+
+inline const std::string& FormatName() {
+  static const std::string name = "hand_made";
+  static const GraphRegisterFormat format(
+      name,
+      [](int options) {
+        Current().run->read_options = options;
+        return std::unique_ptr<Graph>(new InMemoryGraph(*Current().input));
+      },
+      [](const Graph* graph) { Current().run->written = ListsOf(*graph); });
+  return name;
+}
+
+inline void SplitStandardError(const std::string& text, CommandRun& run) {
+  const std::string time_taken = "    Time taken: ";
+  std::string line;
+  for (const char c : text + "\n") {
+    if (c != '\n' && c != '\r') {
+      line += c;
+      continue;
+    }
+    const size_t time = line.find(time_taken);
+    if (time != std::string::npos) {
+      const size_t colon = line.rfind(": ", time);
+      const size_t name = line.find_first_not_of(' ');
+      const size_t count = line.find_first_not_of(' ', colon + 2);
+      run.progress.push_back(line.substr(name, colon - name) + ": " +
+                             line.substr(count, time - count));
+    } else if (!line.empty()) {
+      run.lines.push_back(line);
+    }
+    line.clear();
+  }
+}
+
+}  // namespace command_harness
+
+// `args` start with the sub-command's name. A command's option variables live
+// as long as the process, so a run gives every option it depends on.
+inline CommandRun RunCommandOn(const InMemoryGraph& graph, std::vector<std::string> args) {
+  CommandRun run;
+  command_harness::Current() = {&graph, &run};
+  flags::input_format = flags::output_format = command_harness::FormatName();
+  CLI::App app;
+  app.require_subcommand();
+  app.fallthrough();
+  for (const auto& add_command : Commands::Cmds()) add_command(&app);
+  std::reverse(args.begin(), args.end());
+  testing::internal::CaptureStderr();
+  try {
+    app.parse(args);
+  } catch (const std::exception& e) {
+    run.error = e.what();
+  }
+  command_harness::SplitStandardError(testing::internal::GetCapturedStderr(), run);
+  flags::input_format.clear();
+  flags::output_format.clear();
+  command_harness::Current() = {};
+  return run;
+}

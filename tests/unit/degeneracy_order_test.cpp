@@ -1,0 +1,213 @@
+// The peeling against the bucket-list algorithm written out plainly, on fixed
+// and seeded random graphs, and its refusals of lists no simple graph has.
+#include "commands/degeneracy_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_graphs.h"
+
+namespace {
+
+using Values = std::vector<node_t>;
+
+// One growable array per degree; the back of the smallest non-empty one goes
+// first; a neighbour leaves its bucket by a swap with the back and is appended
+// to the bucket one lower; the search restarts one below the last bucket used.
+DegeneracyOrder ReferencePeel(const Lists& lists) {
+  const uint64_t n = lists.size();
+  std::vector<std::vector<uint64_t>> buckets(n);
+  std::vector<uint64_t> degree(n), position(n);
+  std::vector<bool> removed(n, false);
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint64_t d = lists[i].size();
+    buckets[d].push_back(i);
+    degree[i] = d;
+    position[i] = buckets[d].size() - 1;
+  }
+  DegeneracyOrder result;
+  uint64_t j = 0;
+  node_t core = 0;
+  for (uint64_t step = 0; step < n; ++step) {
+    while (buckets[j].empty()) ++j;
+    const uint64_t u = buckets[j].back();
+    buckets[j].pop_back();
+    result.order.push_back(static_cast<node_t>(u));
+    core = std::max(core, static_cast<node_t>(j));
+    result.core_values.push_back(core);
+    removed[u] = true;
+    for (const node_t x : lists[u]) {
+      if (removed[x]) continue;
+      std::vector<uint64_t>& bucket = buckets[degree[x]];
+      const uint64_t back = bucket.back();
+      bucket[position[x]] = back;
+      position[back] = position[x];
+      bucket.pop_back();
+      --degree[x];
+      buckets[degree[x]].push_back(x);
+      position[x] = buckets[degree[x]].size() - 1;
+    }
+    j = j > 0 ? j - 1 : 0;
+  }
+  return result;
+}
+
+// Size of the k-core for every k by deleting nodes of degree below k until
+// none is left, for k = 0, 1, ... while the core is not empty.
+Values ReferenceKCoreSizes(const Lists& lists) {
+  Values sizes;
+  for (uint64_t k = 0;; ++k) {
+    std::vector<bool> alive(lists.size(), true);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (uint64_t u = 0; u < lists.size(); ++u) {
+        if (!alive[u]) continue;
+        const uint64_t degree =
+            std::count_if(lists[u].begin(), lists[u].end(), [&](node_t x) { return alive[x]; });
+        if (degree < k) alive[u] = false, changed = true;
+      }
+    }
+    const node_t size = static_cast<node_t>(std::count(alive.begin(), alive.end(), true));
+    if (size == 0) return sizes;
+    sizes.push_back(size);
+  }
+}
+
+std::string ErrorOf(const Lists& lists) {
+  try {
+    ComputeDegeneracyOrder(FromLists(lists));
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(DegeneracyOrder, SmallGraphsGiveTheirOrderCoreValuesAndCoreSizes) {
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+    Values order, core_values, kcore_sizes;
+  } cases[] = {
+      {"triangle", 3, {{0, 1}, {1, 2}, {0, 2}}, {2, 1, 0}, {2, 2, 2}, {3, 3, 3}},
+      {"path", 3, {{0, 1}, {1, 2}}, {2, 1, 0}, {1, 1, 1}, {3, 3}},
+      {"star", 5, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}, {4, 3, 2, 0, 1}, {1, 1, 1, 1, 1}, {5, 5}},
+      {"K4 and a path",
+       6,
+       {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {3, 4}, {4, 5}},
+       {5, 4, 3, 2, 1, 0},
+       {1, 1, 3, 3, 3, 3},
+       {6, 6, 4, 4}},
+      {"one node", 1, {}, {0}, {0}, {1}},
+      {"two nodes", 2, {}, {1, 0}, {0, 0}, {2}},
+      {"no nodes", 0, {}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const DegeneracyOrder peeling =
+        ComputeDegeneracyOrder(FromLists(SymmetricLists(c.nodes, c.edges)));
+    EXPECT_EQ(peeling.order, c.order) << c.what;
+    EXPECT_EQ(peeling.core_values, c.core_values) << c.what;
+    EXPECT_EQ(KCoreSizes(peeling.core_values), c.kcore_sizes) << c.what;
+  }
+}
+
+TEST(DegeneracyOrder, MatchesTheBucketListsOnRandomGraphs) {
+  std::mt19937_64 random(20240611);
+  for (int round = 0; round < 400; ++round) {
+    const bool skewed = round % 2 == 1;
+    const node_t nodes = 1 + random() % 120;
+    const uint64_t edges = random() % (4 * nodes + 1);
+    Lists lists = SymmetricLists(nodes, RandomEdges(random, nodes, edges, skewed));
+    // The list order decides which neighbour moves first; lists read in place
+    // need not be ascending.
+    if (round % 3 == 0)
+      for (auto& list : lists) std::shuffle(list.begin(), list.end(), random);
+    const DegeneracyOrder expected = ReferencePeel(lists);
+    const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+    ASSERT_EQ(peeling.order, expected.order) << "round " << round;
+    ASSERT_EQ(peeling.core_values, expected.core_values) << "round " << round;
+    if (round % 10 == 0) {
+      ASSERT_EQ(KCoreSizes(peeling.core_values), ReferenceKCoreSizes(lists)) << "round " << round;
+    }
+  }
+}
+
+TEST(DegeneracyOrder, DenseGraphsReachHighCores) {
+  std::mt19937_64 random(7);
+  for (const node_t nodes : {30u, 64u}) {
+    Edges edges = CompleteEdges(nodes);
+    // Drop a random fifth of the complete graph's edges.
+    edges.erase(std::remove_if(edges.begin(), edges.end(), [&](auto) { return random() % 5 == 0; }),
+                edges.end());
+    const Lists lists = SymmetricLists(nodes, edges);
+    const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+    EXPECT_EQ(peeling.order, ReferencePeel(lists).order);
+    EXPECT_EQ(KCoreSizes(peeling.core_values), ReferenceKCoreSizes(lists));
+  }
+  const DegeneracyOrder complete =
+      ComputeDegeneracyOrder(FromLists(SymmetricLists(40, CompleteEdges(40))));
+  EXPECT_EQ(complete.core_values, Values(40, 39));
+}
+
+TEST(DegeneracyOrder, RefusesListsThatWouldIndexPastItsTables) {
+  const struct {
+    const char* what;
+    Lists lists;
+    std::string message;
+  } cases[] = {
+      {"degree equal to the node count",
+       {{1, 1}, {0}},
+       "Degree too large: node 0 has 2 neighbours in a graph of 2 nodes"},
+      {"self-loop filling the list",
+       {{0}},
+       "Degree too large: node 0 has 1 neighbours in a graph of 1 nodes"},
+      {"target beyond the graph",
+       {{}, {7}, {}},
+       "Neighbour out of range: node 1 lists 7 in a graph of 3 nodes"},
+      {"target at the node count",
+       {{3}, {}, {}},
+       "Neighbour out of range: node 0 lists 3 in a graph of 3 nodes"},
+      // Removing 2 lowers 0 to degree 1; then 0 goes before 1 and lowers it twice.
+      {"a neighbour listed more often than it lists back",
+       {{1, 1}, {3}, {0}, {}, {}},
+       "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.lists), c.message) << c.what;
+}
+
+// Arbitrary lists below the degree limit: either one of the refusals or an
+// order that holds every node once, never a read past a table.
+TEST(DegeneracyOrder, ArbitraryListsAreRefusedOrPeeledWhole) {
+  std::mt19937_64 random(99);
+  int peeled = 0;
+  for (int round = 0; round < 300; ++round) {
+    const node_t nodes = 1 + random() % 12;
+    Lists lists(nodes);
+    for (auto& list : lists) {
+      list.resize(random() % nodes);
+      for (node_t& x : list) x = random() % (nodes + (round % 4 == 0 ? 1 : 0));
+    }
+    try {
+      DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+      std::sort(peeling.order.begin(), peeling.order.end());
+      Values all(nodes);
+      std::iota(all.begin(), all.end(), 0);
+      ASSERT_EQ(peeling.order, all);
+      ASSERT_TRUE(std::is_sorted(peeling.core_values.begin(), peeling.core_values.end()));
+      ++peeled;
+    } catch (const std::runtime_error& e) {
+      const std::string message = e.what();
+      ASSERT_TRUE(message.rfind("Neighbour out of range: ", 0) == 0 ||
+                  message.rfind("Adjacency lists not symmetric: ", 0) == 0)
+          << message;
+    }
+  }
+  EXPECT_GT(peeled, 0);
+}
+
+}  // namespace
