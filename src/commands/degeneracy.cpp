@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/data_files.h"
 #include "commands/degeneracy_order.h"
 #include "flags.h"
 #include "graph/graph.h"
@@ -16,10 +17,6 @@
 #include "io/progress.h"
 
 namespace {
-
-const std::string degen_order_file = "/degen_order.dat";
-const std::string rev_degen_order_file = "/rev_degen_order.dat";
-const std::string kcoresize_file = "/kcoresize.dat";
 
 std::string save;  // folder for the data files; empty: none written
 

@@ -11,7 +11,7 @@
 
 #include "commands/commands.h"
 #include "drawing/canvas.h"
-#include "drawing/drawing_files.h"
+#include "commands/data_files.h"
 #include "drawing/folder_checks.h"
 #include "drawing/picture_file.h"
 #include "flags.h"

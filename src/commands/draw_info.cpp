@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "drawing/drawing_files.h"
+#include "commands/data_files.h"
 #include "drawing/edge_records.h"
 #include "drawing/folder_checks.h"
 #include "drawing/layout.h"

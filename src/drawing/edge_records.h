@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawing/drawing_files.h"
+#include "commands/data_files.h"
 #include "graph/graph.h"
 
 // For every node u in ascending order and every neighbour v in list order, the

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing/drawing_files.h"
+#include "commands/data_files.h"
 #include "graph/span.h"
 
 // "Data file too short: <path> holds 3 entries for 5 nodes"

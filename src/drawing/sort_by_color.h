@@ -2,7 +2,7 @@
 // Orders edge records by ascending colour in place.
 #include <cstdint>
 
-#include "drawing/drawing_files.h"
+#include "commands/data_files.h"
 
 // A counting sort on the colour byte that moves every record straight to its
 // bucket by cycles of swaps: linear time, no second array. Records of equal

@@ -1,13 +1,15 @@
 #pragma once
-// The files that link the degeneracy, drawing_info and drawing commands: the
-// names appended to a folder, and the on-disk record of one adjacency entry.
+// The data folders that link the degeneracy, drawing_info and drawing
+// commands: the file names appended to a folder, and the on-disk record of one
+// adjacency entry.
 #include <cstdint>
 
 #include "graph/graph.h"
 
 // Degeneracy folder: raw arrays of unsigned 64-bit values, one per node.
-constexpr char degen_order_file[] = "/degen_order.dat";
-constexpr char kcoresize_file[] = "/kcoresize.dat";
+constexpr char degen_order_file[] = "/degen_order.dat";          // node removed at step i
+constexpr char rev_degen_order_file[] = "/rev_degen_order.dat";  // step at which node i went
+constexpr char kcoresize_file[] = "/kcoresize.dat";              // core value of step i
 
 // Drawing folder.
 constexpr char n_file[] = "/n.dat";                            // one uint64_t
