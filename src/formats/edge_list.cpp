@@ -1,6 +1,5 @@
 #include "formats/edge_list.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "graph/graph.h"
@@ -18,15 +17,6 @@ uint64_t CapByInputSize(uint64_t records) {
   // The last record may lack its line end: 4n - 1 bytes hold n records.
   const uint64_t most = bound == 0 ? kRecordsOfUnknownInput : (bound + 1) / 4;
   return std::min(records, most);
-}
-
-void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name) {
-  ProgressReporter progress(progress_name);
-  std::sort(pairs.begin(), pairs.end());
-  progress.tick();
-  // Compacted in place; a shrink would copy the whole list once more.
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-  progress.tick();
 }
 
 namespace {
@@ -97,13 +87,19 @@ void EdgeListBuilder::Reserve(uint64_t records) {
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
-  if (pairs_.size() > kMaxEntries)
-    throw std::runtime_error("Too many adjacency entries: " + std::to_string(pairs_.size()) +
+  return BuildGraphFromPairs(pairs_, max_id_, "Cleaning adj lists");
+}
+
+std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, uint64_t max_id,
+                                                   const std::string& cleaning_name) {
+  if (pairs.size() > kMaxEntries)
+    throw std::runtime_error("Too many adjacency entries: " + std::to_string(pairs.size()) +
                              " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
+  CheckNodeId(max_id);
   auto graph = std::make_unique<InMemoryGraph>();
   {
-    ProgressReporter cleaning("Cleaning adj lists");
-    BuildSortedLists(pairs_, max_id_ + 1, *graph);
+    ProgressReporter cleaning(cleaning_name);
+    BuildSortedLists(pairs, max_id + 1, *graph);
     cleaning.tick();
     DropRepeats(*graph);
     cleaning.tick();
@@ -112,6 +108,6 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
   const uint64_t entries = graph->targets_.size();
   ProgressReporter("Computing maximum node").advance(entries);
   ProgressReporter("Copying edges").advance(entries);
-  ProgressReporter("Computing degrees").advance(max_id_ + 1);
+  ProgressReporter("Computing degrees").advance(max_id + 1);
   return graph;
 }

@@ -25,9 +25,13 @@ inline void CheckNodeId(uint64_t id) {
 // reservations, so a list that needs more simply grows.
 uint64_t CapByInputSize(uint64_t records);
 
-// Sorts the pairs by source, then target, and drops repeats in place, with a
-// reporter of the given name that ticks after each of the two steps.
-void SortAndDeduplicate(EdgeList& pairs, const std::string& progress_name);
+// The graph of the pairs sorted by source, then target, with repeats dropped:
+// the lists the construction from a sorted pair list gives, and its progress
+// phases, after a cleaning phase of the given name that ticks twice (sorted,
+// repeats dropped). max_id is the largest id in any pair (0 for none); the
+// pairs are consumed.
+std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, uint64_t max_id,
+                                                   const std::string& cleaning_name);
 
 class EdgeListBuilder {
  public:

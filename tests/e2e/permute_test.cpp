@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
@@ -125,6 +126,64 @@ TEST(Permute, RandomRelabellingOfARealGraphKeepsTrianglesAndCores) {
       EXPECT_EQ(after.ErrLines(), before.ErrLines());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle count line of a run.
+std::string Triangles(const RunResult& run) {
+  for (const std::string& line : run.ErrLines())
+    if (line.rfind("Triangles:", 0) == 0) return line;
+  return "";
+}
+
+TEST(Permute, WideLabelsFromADegeneracyFolderKeepTheTriangleCount) {
+  TempDir dir;
+  WriteFile(dir / "g.el", ReadFile(Fixture("tiny.el")) + "0 3\n2 4\n5 6\n");
+  ASSERT_EQ(RunSgraph({"degeneracy", dir / "g.el", "-s", dir / "deg"}).exit_code, 0);
+  const RunResult permute = RunSgraph(
+      {"permute", dir / "g.el", dir / "g.deg.bin", "-p", dir / "deg/rev_degen_order.dat", "--u64"});
+  ASSERT_EQ(permute.exit_code, 0) << permute.err;
+  const RunResult original = RunSgraph({"triangle_counting", dir / "g.el"});
+  const RunResult relabelled = RunSgraph({"triangle_counting", dir / "g.deg.bin"});
+  EXPECT_EQ(Triangles(original), "Triangles:   5");
+  EXPECT_EQ(Triangles(relabelled), Triangles(original));
+  // Along the order every list holds only nodes removed later: at most the
+  // degeneracy (3) entries each.
+  const std::string bin = ReadFile(dir / "g.deg.bin");
+  uint32_t words[1 + 7 + 1];
+  ASSERT_GE(bin.size(), 8 + sizeof words);
+  std::memcpy(words, bin.data() + 8, sizeof words);
+  EXPECT_EQ(words[0], 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_LE(words[2 + i] - words[1 + i], 3u) << "node " << i;
+}
+
+TEST(Permute, WideLabelFileRefusals) {
+  TempDir dir;
+  const std::string el = "0 1\n1 2\n";
+  const uint64_t fits[] = {2, 1, 0};
+  const uint64_t too_large[] = {0, 4294967295ull, 1};
+  const struct {
+    std::string labels;
+    std::string message;
+  } cases[] = {
+      {std::string(reinterpret_cast<const char*>(fits), 20), "size_ % sizeof(T) == 0"},
+      {std::string(reinterpret_cast<const char*>(too_large), 24),
+       "Label too large: node 1 gets 4294967295 (labels must be at most 4294967294)"},
+      {std::string(reinterpret_cast<const char*>(fits), 16), "Permutation too short: 2 labels for 3 nodes"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Permute(dir, el, c.labels, {"--u64", "-F", "el"});
+    EXPECT_NE(run.exit_code, 0) << c.message;
+    EXPECT_EQ(run.ErrLines(), Lines{c.message});
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Permute(dir, el, std::string(reinterpret_cast<const char*>(fits), 24),
+                    {"--u64", "-F", "el"})
+                .out,
+            "0 1\n1 2\n");
 }
 
 }  // namespace
