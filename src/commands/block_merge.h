@@ -29,41 +29,114 @@ inline uint64_t CommonInBlocks(const node_t* a, const node_t* b) {
 
 }  // namespace block_merge_detail
 
-// Common entries of a and b (for strictly ascending lists, the size of their
-// intersection). Adds 4 to computation_size per block step and 1 per entry
-// step. A block is left behind only when its last entry is at most the other
-// block's last, so every partner of its entries has been compared already.
-// Positions only move forward and stay within the lists whatever they hold.
-inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& computation_size) {
-  const node_t* const A = a.data();
-  const node_t* const B = b.data();
-  const uint64_t p = a.size();
-  const uint64_t q = b.size();
-  uint64_t i = 0;
-  uint64_t j = 0;
-  uint64_t common = 0;
-  while (i + 4 <= p && j + 4 <= q) {
-    common += block_merge_detail::CommonInBlocks(A + i, B + j);
-    computation_size += 4;
+// One block merge of a and b: common entries (for strictly ascending lists,
+// the size of their intersection) and its work, 4 per block step and 1 per
+// entry step. A block is left behind only when its last entry is at most the
+// other block's last, so every partner of its entries has been compared
+// already. Positions only move forward and stay within the lists whatever
+// they hold.
+struct BlockMerge {
+  BlockMerge() = default;
+  BlockMerge(Span<node_t> first, Span<node_t> second)
+      : a(first.data()), b(second.data()), p(first.size()), q(second.size()) {}
+
+  bool InBlocks() const { return i + 4 <= p && j + 4 <= q; }
+
+  void BlockStep() {
+    common += block_merge_detail::CommonInBlocks(a + i, b + j);
+    steps += 4;
     // The block whose last entry is not above the other's is done (both on a
     // tie). Without a branch: the difference of two 32-bit entries taken in 64
     // bits has its sign bit set exactly when the first is smaller.
-    const uint64_t end_a = A[i + 3];
-    const uint64_t end_b = B[j + 3];
+    const uint64_t end_a = a[i + 3];
+    const uint64_t end_b = b[j + 3];
     i += 4 - (((end_b - end_a) >> 63) << 2);
     j += 4 - (((end_a - end_b) >> 63) << 2);
   }
-  while (i < p && j < q) {
-    ++computation_size;
-    if (A[i] < B[j]) {
-      ++i;
-    } else if (A[i] > B[j]) {
-      ++j;
-    } else {
-      ++common;
-      ++i;
-      ++j;
+
+  // The entry-by-entry phase, from where the blocks stopped.
+  void FinishEntries() {
+    while (i < p && j < q) {
+      ++steps;
+      if (a[i] < b[j]) {
+        ++i;
+      } else if (a[i] > b[j]) {
+        ++j;
+      } else {
+        ++common;
+        ++i;
+        ++j;
+      }
     }
   }
-  return common;
+
+  const node_t* a = nullptr;
+  const node_t* b = nullptr;
+  uint64_t p = 0, q = 0;
+  uint64_t i = 0, j = 0;
+  uint64_t common = 0, steps = 0;
+};
+
+inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& computation_size) {
+  BlockMerge merge(a, b);
+  while (merge.InBlocks()) merge.BlockStep();
+  merge.FinishEntries();
+  computation_size += merge.steps;
+  return merge.common;
 }
+
+// Block merges run four at a time. Each merge's next position waits on the
+// loads and comparison of its previous step; four independent merges let the
+// processor overlap those waits. Every merge takes exactly the steps it takes
+// alone.
+class MergePool {
+ public:
+  explicit MergePool(uint64_t& computation_size) : computation_size_(computation_size) {}
+  MergePool(const MergePool&) = delete;
+  MergePool& operator=(const MergePool&) = delete;
+
+  void Add(Span<node_t> a, Span<node_t> b) {
+    lanes_[used_] = BlockMerge(a, b);
+    if (!lanes_[used_].InBlocks()) {
+      Retire(lanes_[used_]);
+      return;
+    }
+    if (++used_ < kLanes) return;
+    do {
+      for (BlockMerge& lane : lanes_) lane.BlockStep();
+    } while (lanes_[0].InBlocks() && lanes_[1].InBlocks() && lanes_[2].InBlocks() &&
+             lanes_[3].InBlocks());
+    for (uint64_t l = 0; l < used_;) {
+      if (lanes_[l].InBlocks()) {
+        ++l;
+      } else {
+        Retire(lanes_[l]);
+        lanes_[l] = lanes_[--used_];
+      }
+    }
+  }
+
+  // Completes the merges still running; the common entries of all merges.
+  uint64_t Finish() {
+    for (uint64_t l = 0; l < used_; ++l) {
+      while (lanes_[l].InBlocks()) lanes_[l].BlockStep();
+      Retire(lanes_[l]);
+    }
+    used_ = 0;
+    return common_;
+  }
+
+ private:
+  static constexpr uint64_t kLanes = 4;
+
+  void Retire(BlockMerge& merge) {
+    merge.FinishEntries();
+    common_ += merge.common;
+    computation_size_ += merge.steps;
+  }
+
+  uint64_t& computation_size_;
+  BlockMerge lanes_[kLanes];
+  uint64_t used_ = 0;
+  uint64_t common_ = 0;
+};

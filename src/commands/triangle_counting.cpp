@@ -14,9 +14,9 @@ void TriangleCounting(CLI::App* app) {
   CLI::App* command = app->add_subcommand("triangle_counting", "Counts triangles");
   command->callback([]() {
     const std::unique_ptr<Graph> graph = Graph::Read(0);
-    const uint64_t triangles = CountTriangles(*graph, [](Span<node_t> a, Span<node_t> b) {
-      return BlockMergeIntersect(a, b, computation_size);
-    });
+    MergePool merges(computation_size);
+    ForEachStoredEdge(*graph, [&](Span<node_t> a, Span<node_t> b) { merges.Add(a, b); });
+    const uint64_t triangles = merges.Finish();
     ReportTriangles(triangles, computation_size);
   });
 }

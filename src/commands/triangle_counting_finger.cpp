@@ -16,8 +16,9 @@ void TriangleCountingFinger(CLI::App* app) {
       "triangle_counting_finger", "Counts triangles with finger search in the adjacency lists");
   command->callback([]() {
     const std::unique_ptr<Graph> graph = Graph::Read(0);
-    const uint64_t triangles = CountTriangles(*graph, [](Span<node_t> a, Span<node_t> b) {
-      return FingerSearchIntersect(a, b, computation_size);
+    uint64_t triangles = 0;
+    ForEachStoredEdge(*graph, [&](Span<node_t> a, Span<node_t> b) {
+      triangles += FingerSearchIntersect(a, b, computation_size);
     });
     ReportTriangles(triangles, computation_size);
   });

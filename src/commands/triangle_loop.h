@@ -9,23 +9,21 @@
 #include "graph/graph.h"
 #include "io/progress.h"
 
-// `intersect(list_of_i, list_of_n)` returns the number of common entries.
-// Fails with "i < n" at the first entry that is not above its node; a target
-// beyond the graph fails in neighs().
-template <typename Intersect>
-uint64_t CountTriangles(const Graph& graph, Intersect intersect) {
+// Calls visit(list_of_i, list_of_n) for every stored edge (i, n) in order,
+// with one tick each. Fails with "i < n" at the first entry that is not above
+// its node; a target beyond the graph fails in neighs().
+template <typename Visit>
+void ForEachStoredEdge(const Graph& graph, Visit visit) {
   ProgressReporter progress("Triangle counting");
   const node_t nodes = graph.size();
-  uint64_t triangles = 0;
   for (uint64_t i = 0; i < nodes; ++i) {
     const Span<node_t> neighbours = graph.neighs(i);
     for (const node_t n : neighbours) {
       if (i >= n) throw std::runtime_error("i < n");
-      triangles += intersect(neighbours, graph.neighs(n));
+      visit(neighbours, graph.neighs(n));
       progress.tick();
     }
   }
-  return triangles;
 }
 
 // The two result lines; the labels have the same width.

@@ -210,7 +210,7 @@ uint64_t BruteForceTriangles(node_t nodes, const Lists& oriented) {
   return triangles;
 }
 
-TEST(CountTriangles, BothIntersectionsCountEveryTriangleOnce) {
+TEST(CountTriangles, EveryIntersectionCountsEveryTriangleOnce) {
   std::mt19937_64 random(11);
   for (int round = 0; round < 200; ++round) {
     const node_t nodes = 1 + random() % 70;
@@ -222,17 +222,21 @@ TEST(CountTriangles, BothIntersectionsCountEveryTriangleOnce) {
       for (const node_t n : lists[i])
         plain_computation += PlainBlockMerge(lists[i], lists[n]).computation;
 
-    uint64_t block_computation = 0, finger_computation = 0;
-    const uint64_t by_block = CountTriangles(graph, [&](Span<node_t> a, Span<node_t> b) {
-      return BlockMergeIntersect(a, b, block_computation);
+    uint64_t block_computation = 0, pooled_computation = 0, finger_computation = 0;
+    uint64_t by_block = 0, by_finger = 0;
+    MergePool pool(pooled_computation);
+    ForEachStoredEdge(graph, [&](Span<node_t> a, Span<node_t> b) {
+      by_block += BlockMergeIntersect(a, b, block_computation);
+      by_finger += FingerSearchIntersect(a, b, finger_computation);
+      pool.Add(a, b);
     });
-    const uint64_t by_finger = CountTriangles(graph, [&](Span<node_t> a, Span<node_t> b) {
-      return FingerSearchIntersect(a, b, finger_computation);
-    });
+    const uint64_t by_pool = pool.Finish();
     const uint64_t expected = BruteForceTriangles(nodes, lists);
     ASSERT_EQ(by_block, expected) << "round " << round;
     ASSERT_EQ(by_finger, expected) << "round " << round;
+    ASSERT_EQ(by_pool, expected) << "round " << round;
     ASSERT_EQ(block_computation, plain_computation) << "round " << round;
+    ASSERT_EQ(pooled_computation, plain_computation) << "round " << round;
   }
 }
 
