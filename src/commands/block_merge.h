@@ -85,10 +85,66 @@ inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& co
   return merge.common;
 }
 
-// Block merges run four at a time. Each merge's next position waits on the
-// loads and comparison of its previous step; four independent merges let the
-// processor overlap those waits. Every merge takes exactly the steps it takes
-// alone.
+namespace block_merge_detail {
+
+// Block steps of four merges at once, until one of them leaves its block
+// phase. Each merge's next position waits on the loads and comparison of its
+// previous step; four independent merges let the processor overlap those
+// waits. The state lives in locals so that it stays in registers: positions as
+// pointers, common entries summed in vector lanes, and the steps recovered at
+// the end from the advances and the ties (a tie advances both lists).
+inline void StepFourMerges(BlockMerge* merges) {
+  const node_t* pa[4];
+  const node_t* pb[4];
+  const node_t* last_a[4];
+  const node_t* last_b[4];
+  __m128i common[4], ties[4];
+  for (int l = 0; l < 4; ++l) {
+    pa[l] = merges[l].a + merges[l].i;
+    pb[l] = merges[l].b + merges[l].j;
+    last_a[l] = merges[l].a + merges[l].p - 4;
+    last_b[l] = merges[l].b + merges[l].q - 4;
+    common[l] = ties[l] = _mm_setzero_si128();
+  }
+  const __m128i last_lane = _mm_set_epi32(-1, 0, 0, 0);
+  bool all_in_blocks;
+  do {
+    all_in_blocks = true;
+    for (int l = 0; l < 4; ++l) {
+      const __m128i block_a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa[l]));
+      const __m128i block_b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb[l]));
+      const __m128i direct = _mm_cmpeq_epi32(block_a, block_b);
+      const __m128i equal = _mm_or_si128(
+          _mm_or_si128(direct, _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(0, 3, 2, 1)))),
+          _mm_or_si128(_mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
+                       _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
+      common[l] = _mm_sub_epi32(common[l], equal);
+      ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
+      const uint64_t end_a = pa[l][3];
+      const uint64_t end_b = pb[l][3];
+      pa[l] += 4 - (((end_b - end_a) >> 63) << 2);
+      pb[l] += 4 - (((end_a - end_b) >> 63) << 2);
+      all_in_blocks &= (pa[l] <= last_a[l]) & (pb[l] <= last_b[l]);
+    }
+  } while (all_in_blocks);
+  for (int l = 0; l < 4; ++l) {
+    BlockMerge& merge = merges[l];
+    uint32_t sums[4], tie_sums[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), common[l]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tie_sums), ties[l]);
+    const uint64_t i = static_cast<uint64_t>(pa[l] - merge.a);
+    const uint64_t j = static_cast<uint64_t>(pb[l] - merge.b);
+    merge.common += uint64_t{sums[0]} + sums[1] + sums[2] + sums[3];
+    merge.steps += 4 * ((i - merge.i) / 4 + (j - merge.j) / 4 - tie_sums[3]);
+    merge.i = i;
+    merge.j = j;
+  }
+}
+
+}  // namespace block_merge_detail
+
+// Block merges run four at a time (see StepFourMerges); every merge takes
+// exactly the steps it takes alone.
 class MergePool {
  public:
   explicit MergePool(uint64_t& computation_size) : computation_size_(computation_size) {}
@@ -102,10 +158,7 @@ class MergePool {
       return;
     }
     if (++used_ < kLanes) return;
-    do {
-      for (BlockMerge& lane : lanes_) lane.BlockStep();
-    } while (lanes_[0].InBlocks() && lanes_[1].InBlocks() && lanes_[2].InBlocks() &&
-             lanes_[3].InBlocks());
+    block_merge_detail::StepFourMerges(lanes_);
     for (uint64_t l = 0; l < used_;) {
       if (lanes_[l].InBlocks()) {
         ++l;
