@@ -62,7 +62,7 @@ void PermuteWith(const MemoryMappedFile& file) {
   // The input graph is released once its edges are relabelled.
   const uint64_t max_label = RelabelEdges(*Graph::Read(0), perm, pairs);
   // Refuses a label whose node count would not fit, before any output.
-  const auto relabelled = BuildGraphFromPairs(pairs, max_label, "Sorting and cleaning edges");
+  const auto relabelled = BuildGraphFromPairs(pairs, false, max_label, "Sorting and cleaning edges");
   Graph::Write(relabelled.get());
 }
 

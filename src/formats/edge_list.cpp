@@ -32,8 +32,9 @@ void CountsToStarts(std::vector<edge_t>& counts) {
 // pairs: sources grouped by target, then targets scattered to their sources in
 // ascending target order, which leaves every list sorted. Each bucket cursor
 // ends at the start of the next bucket, so one array per node serves both as
-// starts and as cursors: 8 bytes per node in all.
-void BuildSortedLists(PairBuffer& pairs, uint64_t nodes, InMemoryGraph& graph) {
+// starts and as cursors: 8 bytes per node in all. With `both_ways` every pair
+// also stands for its reverse, which so never needs a place in the pair list.
+void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
   std::vector<edge_t> target_bucket(nodes + 1, 0);
   std::vector<edge_t>& offsets = graph.offsets_;
@@ -41,12 +42,19 @@ void BuildSortedLists(PairBuffer& pairs, uint64_t nodes, InMemoryGraph& graph) {
   for (const auto& [source, target] : pairs) {
     target_bucket[target + 1]++;
     offsets[source + 1]++;
+    if (both_ways) {
+      target_bucket[source + 1]++;
+      offsets[target + 1]++;
+    }
   }
   CountsToStarts(target_bucket);
   CountsToStarts(offsets);
 
-  std::vector<node_t> sources_by_target(pairs.size());
-  for (const auto& [source, target] : pairs) sources_by_target[target_bucket[target]++] = source;
+  std::vector<node_t> sources_by_target(both_ways ? 2 * pairs.size() : pairs.size());
+  for (const auto& [source, target] : pairs) {
+    sources_by_target[target_bucket[target]++] = source;
+    if (both_ways) sources_by_target[target_bucket[source]++] = target;
+  }
   pairs.clear();
   // Now target_bucket[t] is where the bucket of t ends.
 
@@ -81,25 +89,25 @@ EdgeListBuilder::EdgeListBuilder(int options)
   reading_.emplace("Reading edges");
 }
 
-void EdgeListBuilder::Reserve(uint64_t records) {
-  pairs_.reserve(bidirectional_ ? 2 * records : records);
-}
+void EdgeListBuilder::Reserve(uint64_t records) { pairs_.reserve(records); }
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
-  return BuildGraphFromPairs(pairs_, max_id_, "Cleaning adj lists");
+  return BuildGraphFromPairs(pairs_, bidirectional_, max_id_, "Cleaning adj lists");
 }
 
-std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, uint64_t max_id,
+std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
+                                                   uint64_t max_id,
                                                    const std::string& cleaning_name) {
-  if (pairs.size() > kMaxEntries)
-    throw std::runtime_error("Too many adjacency entries: " + std::to_string(pairs.size()) +
+  const uint64_t entries_with_repeats = both_ways ? 2 * pairs.size() : pairs.size();
+  if (entries_with_repeats > kMaxEntries)
+    throw std::runtime_error("Too many adjacency entries: " + std::to_string(entries_with_repeats) +
                              " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
   CheckNodeId(max_id);
   auto graph = std::make_unique<InMemoryGraph>();
   {
     ProgressReporter cleaning(cleaning_name);
-    BuildSortedLists(pairs, max_id + 1, *graph);
+    BuildSortedLists(pairs, both_ways, max_id + 1, *graph);
     cleaning.tick();
     DropRepeats(*graph);
     cleaning.tick();

@@ -28,9 +28,10 @@ uint64_t CapByInputSize(uint64_t records);
 // The graph of the pairs sorted by source, then target, with repeats dropped:
 // the lists the construction from a sorted pair list gives, and its progress
 // phases, after a cleaning phase of the given name that ticks twice (sorted,
-// repeats dropped). max_id is the largest id in any pair (0 for none); the
-// pairs are consumed.
-std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, uint64_t max_id,
+// repeats dropped). With `both_ways` each pair (u, v) also stands for (v, u).
+// max_id is the largest id in any pair (0 for none); the pairs are consumed.
+std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
+                                                   uint64_t max_id,
                                                    const std::string& cleaning_name);
 
 class EdgeListBuilder {
@@ -51,12 +52,8 @@ class EdgeListBuilder {
     if (v > max_id_) max_id_ = v;
     const node_t a = static_cast<node_t>(u);
     const node_t b = static_cast<node_t>(v);
-    if (bidirectional_) {
-      pairs_.push_back(a, b);
-      pairs_.push_back(b, a);
-    } else {
-      pairs_.push_back(a < b ? a : b, a < b ? b : a);
-    }
+    // One pair a record: with BIDIRECTIONAL it stands for both directions.
+    pairs_.push_back(a < b ? a : b, a < b ? b : a);
     reading_->tick();
   }
 
