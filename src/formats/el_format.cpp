@@ -25,7 +25,7 @@ void WriteEL(const Graph* graph) {
   for (uint64_t i = 0; i < graph->size(); ++i) {
     for (const node_t v : graph->neighs(i)) {
       if (i >= v) continue;
-      write(i, ' ', v, '\n');
+      writeEdgeLine(i, v);
       progress.tick();
     }
   }

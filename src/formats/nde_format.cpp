@@ -181,7 +181,7 @@ void WriteNDE(const Graph* graph) {
   for (uint64_t i = 0; i < n; ++i) {
     for (const node_t v : graph->neighs(i)) {
       if (i >= v) continue;
-      write(i, ' ', v, '\n');
+      writeEdgeLine(i, v);
       progress.tick();
     }
   }

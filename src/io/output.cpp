@@ -129,6 +129,34 @@ void writeUnsigned(uint64_t value) {
   writeBytes(begin, end - begin);
 }
 
+void writeEdgeLine(uint64_t first, uint64_t second) {
+  // The text of `first`, kept while the writers go through one node's list.
+  static uint64_t prefix_value = ~uint64_t{0};
+  static char prefix[24];
+  static unsigned prefix_length = 0;
+  if (first != prefix_value) {
+    prefix_value = first;
+    prefix_length = DecimalDigits(first) + 1;
+    FormatDecimal(first, prefix + prefix_length - 1);
+    prefix[prefix_length - 1] = ' ';
+  }
+  const unsigned digits = DecimalDigits(second);
+  const uint64_t length = prefix_length + digits + 1;
+  if (kOutputBufferSize - buf_position > sizeof prefix + 21) {
+    char* line = reinterpret_cast<char*>(buf + buf_position);
+    std::memcpy(line, prefix, sizeof prefix);  // whole: cheaper than its length
+    FormatDecimal(second, line + prefix_length + digits);
+    line[length - 1] = '\n';
+    buf_position += length;
+    return;
+  }
+  char line[48];
+  std::memcpy(line, prefix, prefix_length);
+  FormatDecimal(second, line + prefix_length + digits);
+  line[length - 1] = '\n';
+  writeBytes(line, length);
+}
+
 void writeSigned(int32_t value) {
   char scratch[24];
   char* end = scratch + sizeof scratch;

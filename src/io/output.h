@@ -34,6 +34,9 @@ inline void writeByte(char byte) {
 // Table-driven decimal text.
 void writeUnsigned(uint64_t value);
 void writeSigned(int32_t value);
+// The line "first second\n" of an edge list, the same bytes as
+// write(first, ' ', second, '\n'), faster when `first` repeats.
+void writeEdgeLine(uint64_t first, uint64_t second);
 
 // Flushes to standard output at the end of a run and reports a failed write
 // there as an error. Called by main before it returns success.
