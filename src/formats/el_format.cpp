@@ -1,5 +1,6 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers.
+#include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "flags.h"
 #include "io/input.h"
@@ -21,14 +22,7 @@ std::unique_ptr<Graph> ReadEL(int options) {
 
 void WriteEL(const Graph* graph) {
   ChangeOutputFile output(flags::output_file);
-  ProgressReporter progress("Outputting edges");
-  for (uint64_t i = 0; i < graph->size(); ++i) {
-    for (const node_t v : graph->neighs(i)) {
-      if (i >= v) continue;
-      writeEdgeLine(i, v);
-      progress.tick();
-    }
-  }
+  WriteEdgeLines(*graph);
 }
 
 GraphRegisterFormat register_el("el", ReadEL, WriteEL);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "flags.h"
 #include "io/input.h"
@@ -177,14 +178,7 @@ void WriteNDE(const Graph* graph) {
       progress.tick();
     }
   }
-  ProgressReporter progress("Outputting edges");
-  for (uint64_t i = 0; i < n; ++i) {
-    for (const node_t v : graph->neighs(i)) {
-      if (i >= v) continue;
-      writeEdgeLine(i, v);
-      progress.tick();
-    }
-  }
+  WriteEdgeLines(*graph);
 }
 
 GraphRegisterFormat register_nde("nde", ReadNDE, WriteNDE);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "flags.h"
 #include "io/input.h"
@@ -48,14 +49,7 @@ void WriteOLY(const Graph* graph) {
     }
   }
   write(graph->size(), ' ', edges, '\n');
-  ProgressReporter progress("Outputting edges");
-  for (uint64_t i = 0; i < graph->size(); ++i) {
-    for (const node_t v : graph->neighs(i)) {
-      if (i >= v) continue;
-      writeEdgeLine(i, v);
-      progress.tick();
-    }
-  }
+  WriteEdgeLines(*graph);
 }
 
 GraphRegisterFormat register_oly("oly", ReadOLY, WriteOLY);
