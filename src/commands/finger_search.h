@@ -5,21 +5,27 @@
 // uses the block merge otherwise.
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "commands/block_merge.h"
 #include "graph/graph.h"
 
-// Common entries of the two lists. Adds 1 to computation_size per short-list
-// entry looked at, per probe and per bisection step, or the block merge's
-// steps when the lists are of similar length.
-inline uint64_t FingerSearchIntersect(Span<node_t> first, Span<node_t> second,
-                                      uint64_t& computation_size) {
-  const Span<node_t> a = first.size() > second.size() ? second : first;
-  const Span<node_t> b = first.size() > second.size() ? first : second;
+// The two lists as (short, long); on equal lengths the first is the short one.
+inline std::pair<Span<node_t>, Span<node_t>> ShortAndLong(Span<node_t> first, Span<node_t> second) {
+  if (first.size() > second.size()) return {second, first};
+  return {first, second};
+}
+
+// Lists of similar length are merged; finger search pays when the long list
+// is more than twice as long.
+inline bool MergeBoth(Span<node_t> a, Span<node_t> b) { return 2 * a.size() >= b.size(); }
+
+// Common entries of the short list a and the long list b by finger search.
+// Adds 1 to computation_size per short-list entry looked at, per probe and per
+// bisection step.
+inline uint64_t FingerSearch(Span<node_t> a, Span<node_t> b, uint64_t& computation_size) {
   const uint64_t s = a.size();
   const uint64_t l = b.size();
-  if (2 * s >= l) return BlockMergeIntersect(a, b, computation_size);
-
   uint64_t common = 0;
   uint64_t lower = 0;  // the finger: b[lower] is below every entry still to come
   for (uint64_t k = 0; k < s; ++k) {
@@ -58,4 +64,13 @@ inline uint64_t FingerSearchIntersect(Span<node_t> first, Span<node_t> second,
     lower = upper;
   }
   return common;
+}
+
+// Common entries of the two lists: the block merge for lists of similar
+// length, finger search otherwise.
+inline uint64_t FingerSearchIntersect(Span<node_t> first, Span<node_t> second,
+                                      uint64_t& computation_size) {
+  const auto [a, b] = ShortAndLong(first, second);
+  if (MergeBoth(a, b)) return BlockMergeIntersect(a, b, computation_size);
+  return FingerSearch(a, b, computation_size);
 }

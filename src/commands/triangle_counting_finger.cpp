@@ -17,9 +17,15 @@ void TriangleCountingFinger(CLI::App* app) {
   command->callback([]() {
     const std::unique_ptr<Graph> graph = Graph::Read(0);
     uint64_t triangles = 0;
-    ForEachStoredEdge(*graph, [&](Span<node_t> a, Span<node_t> b) {
-      triangles += FingerSearchIntersect(a, b, computation_size);
+    MergePool merges(computation_size);
+    ForEachStoredEdge(*graph, [&](Span<node_t> first, Span<node_t> second) {
+      const auto [a, b] = ShortAndLong(first, second);
+      if (MergeBoth(a, b))
+        merges.Add(a, b);
+      else
+        triangles += FingerSearch(a, b, computation_size);
     });
+    triangles += merges.Finish();
     ReportTriangles(triangles, computation_size);
   });
 }

@@ -223,14 +223,23 @@ TEST(CountTriangles, EveryIntersectionCountsEveryTriangleOnce) {
         plain_computation += PlainBlockMerge(lists[i], lists[n]).computation;
 
     uint64_t block_computation = 0, pooled_computation = 0, finger_computation = 0;
-    uint64_t by_block = 0, by_finger = 0;
-    MergePool pool(pooled_computation);
+    uint64_t pooled_finger_computation = 0;
+    uint64_t by_block = 0, by_finger = 0, by_pooled_finger = 0;
+    MergePool pool(pooled_computation), finger_pool(pooled_finger_computation);
     ForEachStoredEdge(graph, [&](Span<node_t> a, Span<node_t> b) {
       by_block += BlockMergeIntersect(a, b, block_computation);
       by_finger += FingerSearchIntersect(a, b, finger_computation);
       pool.Add(a, b);
+      const auto [shorter, longer] = ShortAndLong(a, b);
+      if (MergeBoth(shorter, longer))
+        finger_pool.Add(shorter, longer);
+      else
+        by_pooled_finger += FingerSearch(shorter, longer, pooled_finger_computation);
     });
     const uint64_t by_pool = pool.Finish();
+    by_pooled_finger += finger_pool.Finish();
+    ASSERT_EQ(by_pooled_finger, by_finger) << "round " << round;
+    ASSERT_EQ(pooled_finger_computation, finger_computation) << "round " << round;
     const uint64_t expected = BruteForceTriangles(nodes, lists);
     ASSERT_EQ(by_block, expected) << "round " << round;
     ASSERT_EQ(by_finger, expected) << "round " << round;
