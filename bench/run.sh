@@ -72,8 +72,8 @@ for scale in $SCALES; do
         "$(measure - "$SGRAPH" drawing_info -i "$g.bin" -d "$g.deg" --save "$g.draw")"
     row "$name" "drawing" \
         "$(measure - "$SGRAPH" drawing -d "$g.deg" --drawing "$g.draw" --output "$g.ppm")"
-    row "$name" "permute by degeneracy (el→bin)" \
-        "$(measure - "$SGRAPH" permute -i "$g.el" -p "$g.deg/rev_degen_order.dat" --u64 -o "$g.deg.bin")"
+    row "$name" "permute by degeneracy (bin→bin)" \
+        "$(measure - "$SGRAPH" permute -i "$g.bin" -p "$g.deg/rev_degen_order.dat" --u64 -o "$g.deg.bin")"
     row "$name" "triangle_counting (degeneracy-ordered bin)" \
         "$(measure "Triangle counting" "$SGRAPH" triangle_counting -i "$g.deg.bin")"
     rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
