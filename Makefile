@@ -7,7 +7,7 @@ SANITIZE := build/sanitize
 PACKAGES := cmake make g++ libcli11-dev libgtest-dev zlib1g-dev libpng-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test demo bench install clean
+.PHONY: all deps build test demo bench fuzz install clean
 
 all: build
 
@@ -39,6 +39,16 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSGRAPH_BENCH=ON -DSGRAPH_TESTS=OFF
 	cmake --build build/bench -j $(JOBS)
 	./bench/run.sh build/bench
+
+# Not part of `make test`: every fuzz target for FUZZ_SECONDS seconds each, on
+# a fresh copy of its seed corpus in build/; fails on any finding.
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
+fuzz: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="clang libclang-rt-14-dev"
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_FUZZ=ON -DSGRAPH_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	./fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 install: build
 	cmake --install $(RELEASE)

@@ -37,11 +37,22 @@ void Silence() {
   std::cout.rdbuf(nullptr);
 }
 
-std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+std::string ScratchPath(const std::string& name) {
   const std::string path = ScratchFolder() + "/" + name;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) mkdir((ScratchFolder() + "/" + name.substr(0, slash)).c_str(), 0700);
+  return path;
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = ScratchPath(name);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
+}
+
+std::string WriteInput(const std::string& name, const std::string& bytes) {
+  return WriteInput(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t parts) {
@@ -70,21 +81,36 @@ std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& p
 }
 
 void WalkGraph(const Graph& graph) {
+  const uint64_t n = graph.size();
   const Span<edge_t> offsets = graph.offset_data();
   const Span<node_t> targets = graph.edge_data();
-  if (offsets.size() != uint64_t{graph.size()} + 1) Violation("offset count");
+  if (offsets.size() != n + 1) Violation("offset count");
   if (offsets[0] != 0) Violation("first offset");
-  if (offsets[graph.size()] != targets.size()) Violation("last offset");
+  if (offsets[n] != targets.size()) Violation("last offset");
+  // One id can name millions of nodes without edges: the offsets are checked
+  // for all of them, the lists through neighs() and degree() for the nodes
+  // that have one, and for the first and the last node.
   uint64_t seen = 0;
-  for (uint64_t i = 0; i < graph.size(); ++i) {
+  for (uint64_t i = 0; i < n; ++i) {
     if (offsets[i + 1] < offsets[i]) Violation("offsets decrease");
+    if (offsets[i + 1] == offsets[i] && i != 0 && i + 1 != n) continue;
     const Span<node_t> list = graph.neighs(i);
     if (list.size() != graph.degree(i)) Violation("degree");
+    if (list.data() != targets.data() + offsets[i]) Violation("list start");
     volatile node_t sink = 0;
     for (const node_t v : list) sink = sink + v;  // every entry is readable
     seen += list.size();
   }
   if (seen != graph.edges()) Violation("entry count");
+}
+
+void WriteGraph(const Graph& graph, const std::string& format) {
+  flags::output_file = "/dev/null";
+  flags::output_format = format;
+  try {
+    Graph::Write(&graph);
+  } catch (const std::runtime_error&) {
+  }
 }
 
 void RunCommand(const std::vector<std::string>& args) {

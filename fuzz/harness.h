@@ -3,6 +3,7 @@
 // file system, quiet progress output, and the checks of a graph read back.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,13 @@ namespace fuzz {
 // Drops progress lines and results: they are not what is being fuzzed.
 void Silence();
 
-// Writes bytes to a fresh file in a scratch folder and returns its path.
+// The path of `name` in a scratch folder of this process; a name with a '/'
+// gets its folder created.
+std::string ScratchPath(const std::string& name);
+
+// Writes bytes to a fresh file in the scratch folder and returns its path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+std::string WriteInput(const std::string& name, const std::string& bytes);
 
 // Splits the fuzzer's bytes into `parts` files at separator bytes "\xff\xfe",
 // so that one input can describe a folder of data files.
@@ -28,6 +34,9 @@ std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& p
 // reader promises: offsets from 0 that never decrease, lists inside the target
 // array, and the entry count.
 void WalkGraph(const Graph& graph);
+
+// Writes the graph in `format` to /dev/null; a runtime error is a refusal.
+void WriteGraph(const Graph& graph, const std::string& format);
 
 // Runs one sgraph invocation (the words after the program name) with the
 // command line of the executable; runtime errors are refusals.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/neighbour_check.h"
+#include "graph/memory_limit.h"
 #include "io/progress.h"
 
 namespace {
@@ -21,6 +22,9 @@ constexpr node_t kNone = 0xFFFFFFFF;
 // since the peeling visits neighbours in no useful order.
 class DegreeBuckets {
  public:
+  // A node's links and degree, and at most one bucket back per node.
+  static constexpr uint64_t kBytesPerNode = 4 * sizeof(node_t);
+
   DegreeBuckets(node_t nodes, node_t max_degree)
       : nodes_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
 
@@ -68,6 +72,7 @@ class DegreeBuckets {
     node_t after;   // the node in the slot after, toward the back
     node_t degree;  // current degree, kNone once removed
   };
+  static_assert(sizeof(Node) + sizeof(node_t) == kBytesPerNode, "links, degree and a back");
   std::vector<Node> nodes_;
   std::vector<node_t> back_;  // per degree: the node in the back slot
 };
@@ -95,6 +100,9 @@ node_t MaxDegree(const Graph& graph) {
 
 DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   const node_t n = graph.size();
+  // The reader's check covered the graph alone; one id names every node, so
+  // the peeling's own arrays are checked too, beside the graph's offsets.
+  CheckNodeArraysFit(n, sizeof(edge_t) + DegreeBuckets::kBytesPerNode + 2 * sizeof(node_t));
   DegreeBuckets buckets(n, MaxDegree(graph));
   for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
 

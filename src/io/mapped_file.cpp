@@ -5,8 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+namespace {
+// The descriptors of the files mapped now; each stays open while mapped.
+std::vector<int>& MappedDescriptors() {
+  static std::vector<int> descriptors;
+  return descriptors;
+}
+}  // namespace
+
+void RefuseMappedOutput(const std::string& name) {
+  struct stat output;
+  if (stat(name.c_str(), &output) != 0) return;  // a new file maps nothing
+  for (const int fd : MappedDescriptors()) {
+    struct stat mapped;
+    if (fstat(fd, &mapped) == 0 && mapped.st_dev == output.st_dev &&
+        mapped.st_ino == output.st_ino)
+      throw std::runtime_error("Cannot write " + name +
+                               ": it is read in place as an input of this run");
+  }
+}
 
 MemoryMappedFile::MemoryMappedFile(const std::string& filename) {
   struct stat st;
@@ -23,6 +45,7 @@ MemoryMappedFile::MemoryMappedFile(const std::string& filename) {
     throw std::runtime_error("data_ != MAP_FAILED");
   }
   data_ = static_cast<const unsigned char*>(mapped);
+  MappedDescriptors().push_back(fd_);
 }
 
 MemoryMappedFile::MemoryMappedFile(MemoryMappedFile&& other) noexcept
@@ -33,5 +56,9 @@ MemoryMappedFile::MemoryMappedFile(MemoryMappedFile&& other) noexcept
 
 MemoryMappedFile::~MemoryMappedFile() {
   if (data_ != nullptr) munmap(const_cast<unsigned char*>(data_), size_);
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) {
+    std::vector<int>& descriptors = MappedDescriptors();
+    descriptors.erase(std::find(descriptors.begin(), descriptors.end(), fd_));
+    close(fd_);
+  }
 }

@@ -7,6 +7,12 @@
 
 #include "graph/span.h"
 
+// Writing a file that is mapped would cut it short under the mapping, and the
+// next read of the lost pages would kill the process (SIGBUS). Fails with
+// "Cannot write <name>: it is read in place as an input of this run" when
+// `name` is a file that some MemoryMappedFile maps now.
+void RefuseMappedOutput(const std::string& name);
+
 class MemoryMappedFile {
  public:
   explicit MemoryMappedFile(const std::string& filename);

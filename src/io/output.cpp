@@ -5,6 +5,8 @@
 #include <cstring>
 #include <exception>
 
+#include "io/mapped_file.h"
+
 namespace output_detail {
 unsigned char buf[kOutputBufferSize];
 uint64_t buf_position = 0;
@@ -183,6 +185,7 @@ ChangeOutputFile::ChangeOutputFile(const std::string& name)
     outname.clear();
     return;
   }
+  RefuseMappedOutput(name);
   std::FILE* file = std::fopen(name.c_str(), "w");
   if (file == nullptr) throw std::runtime_error(std::string(std::strerror(errno)) + ": outfile");
   outfile = file;

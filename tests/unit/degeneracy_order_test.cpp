@@ -3,10 +3,12 @@
 #include "commands/degeneracy_order.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,30 @@ TEST(DegeneracyOrder, RefusesListsThatWouldIndexPastItsTables) {
        "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.lists), c.message) << c.what;
+}
+
+// One id names a graph of 2^32 - 1 nodes; the peeling's arrays for it (28
+// bytes a node with the graph's offsets) are refused before any is made.
+TEST(DegeneracyOrder, RefusesANodeCountWhoseArraysCannotFit) {
+  struct NodesOnly : Graph {
+    node_t size() const override { return 0xFFFFFFFF; }
+    node_t degree(uint64_t) const override { throw std::logic_error("degree read"); }
+    Span<node_t> neighs(uint64_t) const override { throw std::logic_error("list read"); }
+    Span<edge_t> offset_data() const override { throw std::logic_error("offsets read"); }
+    Span<node_t> edge_data() const override { throw std::logic_error("targets read"); }
+  };
+  const uint64_t memory = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
+  if (memory >= uint64_t{0xFFFFFFFF} * 28) GTEST_SKIP() << "this machine holds the arrays";
+  try {
+    ComputeDegeneracyOrder(NodesOnly());
+    FAIL() << "the peeling started";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4294967295 nodes needs 120259084260 bytes for "
+                                          "its node arrays, more than the ",
+                                          0),
+              0u)
+        << e.what();
+  }
 }
 
 // Arbitrary lists below the degree limit: either one of the refusals or an

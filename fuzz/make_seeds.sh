@@ -1,0 +1,178 @@
+#!/bin/sh
+# Regenerates the seed corpus fuzz/corpus/<target>/ from the golden fixtures,
+# the worked examples of the formats and a few truncated and oversized files.
+# Usage: fuzz/make_seeds.sh path/to/sgraph
+set -eu
+SGRAPH=$1
+cd "$(dirname "$0")/.."
+FIX=tests/fixtures
+OUT=fuzz/corpus
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+rm -rf "$OUT"
+for target in text_readers bin_reader bin_commands bel_reader degeneracy permute drawing_info drawing; do
+  mkdir -p "$OUT/$target"
+done
+
+# seed TARGET NAME PREFIX_OCTAL FILE...: the prefix bytes, then the files
+# joined by the separator ff fe.
+seed() {
+  target=$1 name=$2 prefix=$3
+  shift 3
+  {
+    [ -n "$prefix" ] && printf "$prefix"
+    first=1
+    for file in "$@"; do
+      [ $first = 1 ] || printf '\377\376'
+      first=0
+      cat "$file"
+    done
+  } > "$OUT/$target/$name"
+}
+
+# Worked examples and damaged variants, as files.
+printf '2 0\n0 1\n1 1\n1 0\n2 1\n' > "$WORK/records.el"
+printf '0 1\n0 2\n1 2\n' > "$WORK/triangle.el"
+printf '1 2 3 4 5' > "$WORK/lone.el"
+printf '0 1 5\n1 2 5\n' > "$WORK/weights.el"
+printf '4294967294 1\n' > "$WORK/largest.el"
+printf '4294967295 1\n' > "$WORK/too_large.el"
+printf '0\t1\t1\n1\t0\t1\n0\t2\t1\n2\t0\t1\n1\t2' > "$WORK/short.tsv"
+printf '3\n0 2\n1 2\n2 2\n0 1\n0 2\n1 2\n' > "$WORK/triangle.nde"
+printf '4294967295\n0 0\n' > "$WORK/huge_count.nde"
+printf '2\n0 4000000000\n1 4000000000\n0 1\n' > "$WORK/huge_hints.nde"
+printf '3\n0 1\n5 1\n0 1\n' > "$WORK/bad_id.nde"
+printf '0\n' > "$WORK/empty.nde"
+printf '9 1\n0 1\n' > "$WORK/header.oly"
+printf '3 4294967295\n0 1\n' > "$WORK/huge_edges.oly"
+printf '7' > "$WORK/no_header.oly"
+head -c 17 $FIX/tiny.el > "$WORK/cut.el"
+gzip -c $FIX/tiny.el > "$WORK/tiny.el.gz"
+head -c 20 "$WORK/tiny.el.gz" > "$WORK/cut.el.gz"
+
+for f in $FIX/tiny.el "$WORK/records.el" "$WORK/triangle.el" "$WORK/lone.el" "$WORK/weights.el" \
+         "$WORK/largest.el" "$WORK/too_large.el" "$WORK/cut.el" "$WORK/tiny.el.gz" "$WORK/cut.el.gz"; do
+  base=$(basename "$f")
+  seed text_readers "el_$base" '\000' "$f"
+  seed text_readers "el_bidir_$base" '\004' "$f"
+done
+seed text_readers el_gzip_tiny '\010' $FIX/tiny.el
+seed text_readers el_gzip_bidir_records '\014' "$WORK/records.el"
+for f in $FIX/tiny.tsv "$WORK/short.tsv"; do
+  seed text_readers "tsv_$(basename "$f")" '\001' "$f"
+  seed text_readers "tsv_gzip_$(basename "$f")" '\015' "$f"
+done
+for f in $FIX/tiny.nde "$WORK/triangle.nde" "$WORK/huge_count.nde" "$WORK/huge_hints.nde" \
+         "$WORK/bad_id.nde" "$WORK/empty.nde"; do
+  seed text_readers "nde_$(basename "$f")" '\002' "$f"
+  seed text_readers "nde_bidir_$(basename "$f")" '\006' "$f"
+done
+seed text_readers nde_gzip_tiny '\012' $FIX/tiny.nde
+for f in $FIX/tiny.oly "$WORK/header.oly" "$WORK/huge_edges.oly" "$WORK/no_header.oly"; do
+  seed text_readers "oly_$(basename "$f")" '\003' "$f"
+  seed text_readers "oly_bidir_$(basename "$f")" '\007' "$f"
+done
+seed text_readers oly_gzip_tiny '\013' $FIX/tiny.oly
+
+# bin: the fixture, the 40-byte worked example, an empty graph, damaged files.
+printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\1\0\0\0\2\0\0\0\2\0\0\0' > "$WORK/triangle.bin"
+printf 'D\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/empty.bin"
+head -c 41 $FIX/tiny.bin > "$WORK/odd_size.bin" 2>/dev/null || true
+head -c 24 $FIX/tiny.bin > "$WORK/cut_offsets.bin"
+head -c 52 $FIX/tiny.bin > "$WORK/cut_targets.bin"
+printf 'D\0\0\0\0\0\0\0\377\377\377\377\0\0\0\0' > "$WORK/huge_count.bin"
+printf 'D\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\2\0\0\0\1\0\0\0\7\0\0\0\0\0\0\0' > "$WORK/wild_targets.bin"
+printf 'D\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\2\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0' > "$WORK/descending.bin"
+printf 'H\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/other_tag.bin"
+BINS="$FIX/tiny.bin $WORK/triangle.bin $WORK/odd_size.bin $WORK/empty.bin $WORK/cut_offsets.bin $WORK/cut_targets.bin $WORK/huge_count.bin $WORK/wild_targets.bin $WORK/descending.bin $WORK/other_tag.bin"
+for f in $BINS; do
+  base=$(basename "$f" .bin)
+  seed bin_reader "$base" '' "$f"
+  seed bin_commands "triangles_$base" '\000' "$f"
+  seed bin_commands "finger_$base" '\001' "$f"
+  seed bin_commands "permute_$base" '\002' "$f"
+  seed bin_commands "drawing_info_$base" '\003' "$f"
+done
+
+# bel: the fixture, the 28-byte worked example, negative and short counts.
+printf '\3\0\0\0\2\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0' > "$WORK/records.bel"
+printf '\377\377\377\377' > "$WORK/negative.bel"
+printf '\0\0\0\0' > "$WORK/none.bel"
+printf '\5\0\0\0\1\0\0\0\2\0\0\0' > "$WORK/short.bel"
+printf '\1\0\0\0\376\377\377\377\0\0\0\0' > "$WORK/largest.bel"
+for f in $FIX/tiny.bel "$WORK/records.bel" "$WORK/negative.bel" "$WORK/none.bel" "$WORK/short.bel" \
+         "$WORK/largest.bel"; do
+  base=$(basename "$f" .bel)
+  seed bel_reader "$base" '\000' "$f"
+  seed bel_reader "bidir_$base" '\001' "$f"
+done
+
+# degeneracy: every accepted format.
+seed degeneracy el_tiny '\000' $FIX/tiny.el
+seed degeneracy el_records '\000' "$WORK/records.el"
+seed degeneracy tsv_tiny '\001' $FIX/tiny.tsv
+seed degeneracy nde_tiny '\002' $FIX/tiny.nde
+seed degeneracy nde_empty '\002' "$WORK/empty.nde"
+seed degeneracy oly_tiny '\003' $FIX/tiny.oly
+seed degeneracy bel_tiny '\004' $FIX/tiny.bel
+
+# permute: graph and permutation, with el and bin input.
+printf '\4\0\0\0\3\0\0\0\2\0\0\0\1\0\0\0\0\0\0\0' > "$WORK/reverse.perm"
+printf '\0\0\0\0\0\0\0\0\1\0\0\0' > "$WORK/merge.perm"
+printf '\0\0\0\0\1\0\0\0' > "$WORK/short.perm"
+printf '\0\0\0\0\1\0\0\0\2\0\0\0\3\0\0\0\376\377\377\377' > "$WORK/far.perm"
+printf '\0\0\0\0\1\0' > "$WORK/odd.perm"
+seed permute el_reverse '\000' $FIX/tiny.el "$WORK/reverse.perm"
+seed permute bin_reverse_nde '\005' $FIX/tiny.bin "$WORK/reverse.perm"
+seed permute el_merge_bin '\010' "$WORK/triangle.el" "$WORK/merge.perm"
+seed permute el_short_tsv '\002' $FIX/tiny.el "$WORK/short.perm"
+seed permute bin_far_oly '\007' $FIX/tiny.bin "$WORK/far.perm"
+seed permute el_odd '\000' $FIX/tiny.el "$WORK/odd.perm"
+seed permute bin_wild '\001' "$WORK/wild_targets.bin" "$WORK/merge.perm"
+
+# drawing_info and drawing: the folders of the tiny pipeline, whole and damaged.
+"$SGRAPH" degeneracy -i $FIX/tiny.el -s "$WORK/deg" 2>/dev/null
+"$SGRAPH" drawing_info -i $FIX/tiny.el -d "$WORK/deg" --save "$WORK/draw" 2>/dev/null
+"$SGRAPH" degeneracy -i "$WORK/records.el" -s "$WORK/deg3" 2>/dev/null
+"$SGRAPH" drawing_info -i "$WORK/records.el" -d "$WORK/deg3" --save "$WORK/draw3" 2>/dev/null
+D=$WORK/deg
+head -c 16 "$D/degen_order.dat" > "$WORK/short_order.dat"
+printf '\0\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\11\0\0\0\0\0\0\0' > "$WORK/far_order.dat"
+seed drawing_info el_tiny '\000' $FIX/tiny.el "$D/degen_order.dat"
+seed drawing_info bin_tiny '\001' $FIX/tiny.bin "$D/degen_order.dat"
+seed drawing_info el_records '\000' "$WORK/records.el" "$WORK/deg3/degen_order.dat"
+seed drawing_info el_short_order '\000' $FIX/tiny.el "$WORK/short_order.dat"
+seed drawing_info el_far_order '\000' $FIX/tiny.el "$WORK/far_order.dat"
+seed drawing_info bin_wild '\001' "$WORK/wild_targets.bin" "$WORK/deg3/degen_order.dat"
+
+printf '3 4 word 1\n' > "$WORK/highlight.txt"
+: > "$WORK/nothing.txt"
+for pair in "tiny:deg:draw" "records:deg3:draw3"; do
+  graph=${pair%%:*} rest=${pair#*:}
+  deg=$WORK/${rest%%:*} draw=$WORK/${rest#*:}
+  seed drawing "${graph}_plain" '\000\000\000' "$draw/n.dat" "$deg/kcoresize.dat" \
+    "$deg/degen_order.dat" "$draw/xs.dat" "$draw/ys.dat" "$draw/color_position.dat" \
+    "$draw/edge_info.dat" "$WORK/nothing.txt"
+  seed drawing "${graph}_erase_highlight" '\002\100\001' "$draw/n.dat" "$deg/kcoresize.dat" \
+    "$deg/degen_order.dat" "$draw/xs.dat" "$draw/ys.dat" "$draw/color_position.dat" \
+    "$draw/edge_info.dat" "$WORK/highlight.txt"
+done
+# Coordinates far off the canvas, a record naming a node beyond n, a short file.
+printf '\0\0\0\200\377\377\377\177' > "$WORK/far_xs.dat"
+printf '\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/beyond.edge"
+printf '\2\0\0\0\0\0\0\0' > "$WORK/two.n"
+printf '\0\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0' > "$WORK/two.dat"
+printf '\0\0' > "$WORK/two.colors"
+printf '\0\0\0\0\1\0\0\0\0' > "$WORK/one.edge"
+seed drawing far_coordinates '\000\000\000' "$WORK/two.n" "$WORK/two.dat" "$WORK/two.dat" \
+  "$WORK/far_xs.dat" "$WORK/far_xs.dat" "$WORK/two.colors" "$WORK/one.edge" "$WORK/nothing.txt"
+seed drawing record_beyond '\000\000\000' "$WORK/two.n" "$WORK/two.dat" "$WORK/two.dat" \
+  "$WORK/far_xs.dat" "$WORK/far_xs.dat" "$WORK/two.colors" "$WORK/beyond.edge" "$WORK/nothing.txt"
+seed drawing short_order '\000\000\000' "$WORK/draw/n.dat" "$D/kcoresize.dat" \
+  "$WORK/short_order.dat" "$WORK/draw/xs.dat" "$WORK/draw/ys.dat" \
+  "$WORK/draw/color_position.dat" "$WORK/draw/edge_info.dat" "$WORK/nothing.txt"
+
+# A separator inside a data file would split it in the wrong place.
+for f in "$OUT"/drawing/*; do
+  [ "$(od -An -v -tx1 "$f" | tr -d ' \n' | grep -o 'fffe' | wc -l)" = 7 ] || echo "separator inside $f" >&2
+done
