@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string threshold = std::to_string(data[0] % 16);
   const std::string fraction = std::to_string(data[1] / 64.0);
   const std::string nodes_output = (data[2] & 1) ? fuzz::ScratchPath("kept.txt") : "/dev/null";
-  static const char* const names[] = {"draw/n.dat",       "deg/kcoresize.dat",
-                                      "deg/degen_order.dat", "draw/xs.dat",
-                                      "draw/ys.dat",      "draw/color_position.dat",
-                                      "draw/edge_info.dat"};
+  static const char* const names[] = {
+      "draw/n.dat",  "deg/kcoresize.dat",       "deg/degen_order.dat", "draw/xs.dat",
+      "draw/ys.dat", "draw/color_position.dat", "draw/edge_info.dat"};
   const std::vector<std::string> files = fuzz::SplitInput(data + 3, size - 3, 8);
   for (size_t i = 0; i < 7; ++i) fuzz::WriteInput(names[i], files[i]);
   const std::string highlight = fuzz::WriteInput("highlight.txt", files[7]);

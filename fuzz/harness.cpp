@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -13,14 +15,20 @@
 namespace fuzz {
 
 namespace {
+// Removed when the fuzzer exits (a crash leaves it behind). Never
+// destroyed, since the exit handler needs its name.
 const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    std::string path = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    path += "/sgraph-fuzz-" + std::to_string(getpid());
-    mkdir(path.c_str(), 0700);
+  static const std::string* const folder = [] {
+    auto* path = new std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    *path += "/sgraph-fuzz-" + std::to_string(getpid());
+    mkdir(path->c_str(), 0700);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchFolder(), ignored);
+    });
     return path;
   }();
-  return folder;
+  return *folder;
 }
 
 [[noreturn]] void Violation(const std::string& what) {
@@ -40,7 +48,8 @@ void Silence() {
 std::string ScratchPath(const std::string& name) {
   const std::string path = ScratchFolder() + "/" + name;
   const size_t slash = name.rfind('/');
-  if (slash != std::string::npos) mkdir((ScratchFolder() + "/" + name.substr(0, slash)).c_str(), 0700);
+  if (slash != std::string::npos)
+    mkdir((ScratchFolder() + "/" + name.substr(0, slash)).c_str(), 0700);
   return path;
 }
 
@@ -69,8 +78,7 @@ std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t par
   return pieces;
 }
 
-std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& path,
-                                 int options) {
+std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& path, int options) {
   flags::input_file = path;
   flags::input_format = format;
   try {

@@ -30,16 +30,20 @@ TEST(OutputOverInput, AFileReadInPlaceIsNotOverwritten) {
     std::vector<std::string> args;
     std::string file, bytes;
   } cases[] = {
-      {"bin to el over itself", {"convert", "-i", dir / "g.bin", "-F", "el", "-o", dir / "g.bin"},
-       dir / "g.bin", graph},
+      {"bin to el over itself",
+       {"convert", "-i", dir / "g.bin", "-F", "el", "-o", dir / "g.bin"},
+       dir / "g.bin",
+       graph},
       {"bin over itself", {"convert", dir / "g.bin", dir / "g.bin"}, dir / "g.bin", graph},
       {"nodes-output over a data file",
        {"drawing", "-d", dir / "deg", "--drawing", dir / "draw", "--output", dir / "p.ppm",
         "--nodes-output", dir / "draw/xs.dat"},
-       dir / "draw/xs.dat", xs},
+       dir / "draw/xs.dat",
+       xs},
       {"picture over a data file",
        {"drawing", "-d", dir / "deg", "--drawing", dir / "draw", "--output", dir / "draw/xs.dat"},
-       dir / "draw/xs.dat", xs},
+       dir / "draw/xs.dat",
+       xs},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);
