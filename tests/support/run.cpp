@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
 #include <stdexcept>
 
 #include "temp_dir.h"
@@ -25,25 +24,39 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-const std::regex& ProgressLine() {
-  static const std::regex line(R"(^ *(.+): +(\d+)    Time taken: +\d+ms $)");
-  return line;
+// A progress line: the name right-aligned, ": ", the count, "    Time taken: ",
+// the milliseconds and "ms ". Fills name and count when it is one.
+bool ParseProgressLine(const std::string& line, std::string& name, std::string& count) {
+  const std::string taken = "    Time taken: ";
+  const size_t at = line.find(taken);
+  if (at == std::string::npos || line.size() < 3 || line.compare(line.size() - 3, 3, "ms ") != 0)
+    return false;
+  const size_t colon = line.rfind(": ", at);
+  if (colon == std::string::npos) return false;
+  const size_t first = line.find_first_not_of(' ');
+  const size_t digits = line.find_first_not_of(' ', colon + 2);
+  if (first >= colon || digits >= at) return false;
+  for (size_t k = digits; k < at; ++k)
+    if (line[k] < '0' || line[k] > '9') return false;
+  name = line.substr(first, colon - first);
+  count = line.substr(digits, at - digits);
+  return true;
 }
 }  // namespace
 
 std::vector<std::string> RunResult::ErrLines() const {
   std::vector<std::string> lines;
+  std::string name, count;
   for (const std::string& line : SplitLines(err))
-    if (!std::regex_match(line, ProgressLine())) lines.push_back(line);
+    if (!ParseProgressLine(line, name, count)) lines.push_back(line);
   return lines;
 }
 
 std::vector<std::string> RunResult::Progress() const {
   std::vector<std::string> lines;
-  std::smatch match;
+  std::string name, count;
   for (const std::string& line : SplitLines(err))
-    if (std::regex_match(line, match, ProgressLine()))
-      lines.push_back(match[1].str() + ": " + match[2].str());
+    if (ParseProgressLine(line, name, count)) lines.push_back(name + ": " + count);
   return lines;
 }
 
