@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "drawing/canvas.h"
 #include "commands/data_files.h"
+#include "drawing/canvas.h"
 #include "drawing/folder_checks.h"
 #include "drawing/picture_file.h"
 #include "flags.h"
