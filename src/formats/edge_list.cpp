@@ -27,14 +27,19 @@ void CountsToStarts(std::vector<edge_t>& counts) {
   for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
 }
 
-// The graph whose lists hold the targets of the sorted pairs, repeats
-// included, built with two counting sorts instead of a comparison sort of the
+}  // namespace
+
+// The lists are built with two counting sorts instead of a comparison sort of the
 // pairs: sources grouped by target, then targets scattered to their sources in
 // ascending target order, which leaves every list sorted. Each bucket cursor
 // ends at the start of the next bucket, so one array per node serves both as
 // starts and as cursors: 8 bytes per node in all. With `both_ways` every pair
 // also stands for its reverse, which so never needs a place in the pair list.
 void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
+  const uint64_t entries_with_repeats = both_ways ? 2 * pairs.size() : pairs.size();
+  if (entries_with_repeats > kMaxEntries)
+    throw std::runtime_error("Too many adjacency entries: " + std::to_string(entries_with_repeats) +
+                             " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
   std::vector<edge_t> target_bucket(nodes + 1, 0);
   std::vector<edge_t>& offsets = graph.offsets_;
@@ -82,8 +87,6 @@ void DropRepeats(InMemoryGraph& graph) {
   targets.resize(kept);
 }
 
-}  // namespace
-
 EdgeListBuilder::EdgeListBuilder(int options)
     : bidirectional_((options & GraphReadOptions::BIDIRECTIONAL) != 0) {
   reading_.emplace("Reading edges");
@@ -99,10 +102,6 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
                                                    uint64_t max_id,
                                                    const std::string& cleaning_name) {
-  const uint64_t entries_with_repeats = both_ways ? 2 * pairs.size() : pairs.size();
-  if (entries_with_repeats > kMaxEntries)
-    throw std::runtime_error("Too many adjacency entries: " + std::to_string(entries_with_repeats) +
-                             " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
   CheckNodeId(max_id);
   auto graph = std::make_unique<InMemoryGraph>();
   {

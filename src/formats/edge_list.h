@@ -25,6 +25,14 @@ inline void CheckNodeId(uint64_t id) {
 // reservations, so a list that needs more simply grows.
 uint64_t CapByInputSize(uint64_t records);
 
+// The lists of a graph of `nodes` nodes holding, for each pair (s, t), t in
+// the list of s (and with `both_ways` s in the list of t too), every list
+// ascending and repeats side by side. The pairs are consumed. Refuses more
+// entries than a graph holds and node arrays that cannot fit in memory.
+void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph);
+// Drops the repeats of sorted lists in place.
+void DropRepeats(InMemoryGraph& graph);
+
 // The graph of the pairs sorted by source, then target, with repeats dropped:
 // the lists the construction from a sorted pair list gives, and its progress
 // phases, after a cleaning phase of the given name that ticks twice (sorted,

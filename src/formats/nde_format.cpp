@@ -1,5 +1,5 @@
 // nde: node count N, N records "id degree", then edges as in el. Edges go to a
-// pair list, bucketed by source into one array, cleaned bucket by bucket.
+// pair list and become sorted lists by the counting sorts of the pair readers.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
+#include "graph/pair_buffer.h"
 #include "flags.h"
 #include "io/input.h"
 #include "io/output.h"
@@ -53,12 +54,11 @@ uint64_t ReadNodeSection(uint64_t n) {
   return hinted;
 }
 
-// The record rule on the edge section, into one pair list (source, target).
-EdgeList ReadEdgeSection(uint64_t n, bool bidirectional, uint64_t hinted) {
-  EdgeList pairs;
+// The record rule on the edge section: one pair (smaller, larger) a kept
+// record, which with BIDIRECTIONAL stands for both directions.
+void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
-  const uint64_t records = CapByInputSize(hinted / 2);
-  pairs.reserve(bidirectional ? 2 * records : records);
+  pairs.reserve(CapByInputSize(hinted / 2));
   ProgressReporter progress("Reading edges");
   for (;;) {
     const uint64_t u = nextInt();
@@ -69,83 +69,29 @@ EdgeList ReadEdgeSection(uint64_t n, bool bidirectional, uint64_t hinted) {
     if (u == v) continue;
     const node_t a = static_cast<node_t>(u);
     const node_t b = static_cast<node_t>(v);
-    if (bidirectional) {
-      pairs.emplace_back(a, b);
-      pairs.emplace_back(b, a);
-    } else {
-      pairs.emplace_back(std::min(a, b), std::max(a, b));
-    }
+    pairs.push_back(std::min(a, b), std::max(a, b));
     progress.tick();
   }
-  return pairs;
 }
 
-// The lists are flat rather than one vector per node: the buckets of one array
-// are sorted and freed of repeats in place, then moved left into the graph's
-// target array.
+// The node count comes from the input, not from the ids; the lists are built
+// like those of the pair-list readers, flat rather than one vector per node.
 std::unique_ptr<Graph> ReadNDE(int options) {
   auto input = SetupGraphInput();
   const uint64_t n = ReadNodeCount();
   const uint64_t hinted = ReadNodeSection(n);
-  EdgeList pairs = ReadEdgeSection(n, (options & GraphReadOptions::BIDIRECTIONAL) != 0, hinted);
-  if (pairs.size() > kMaxEntries)
-    throw std::runtime_error("Too many adjacency entries: " + std::to_string(pairs.size()) +
-                             " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
+  PairBuffer pairs;
+  ReadEdgeSection(n, hinted, pairs);
 
   auto graph = std::make_unique<InMemoryGraph>();
-  std::vector<node_t>& lists = graph->targets_;
-  std::vector<edge_t>& offsets = graph->offsets_;
-  // Counts per source, then bucket starts; after the scatter, bucket ends: the
-  // bucket of node i runs from bucket_end[i - 1] (0 for node 0) to bucket_end[i].
-  std::vector<edge_t> bucket_end(n, 0);
-  // offsets[i + 1] holds the cleaned length of list i until the running sums.
-  offsets.assign(n + 1, 0);
   {
     ProgressReporter progress("Cleaning adj lists");
-    for (const auto& pair : pairs) ++bucket_end[pair.first];
-    edge_t start = 0;
-    for (edge_t& end : bucket_end) {
-      const edge_t count = end;
-      end = start;
-      start += count;
-    }
-    lists.resize(pairs.size());
-    for (const auto& [source, target] : pairs) lists[bucket_end[source]++] = target;
-    EdgeList().swap(pairs);
-    edge_t begin = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-      node_t* first = lists.data() + begin;
-      node_t* last = lists.data() + bucket_end[i];
-      std::sort(first, last);
-      offsets[i + 1] = static_cast<edge_t>(std::unique(first, last) - first);
-      begin = bucket_end[i];
-      progress.tick();
-    }
+    BuildSortedLists(pairs, (options & GraphReadOptions::BIDIRECTIONAL) != 0, n, *graph);
+    DropRepeats(*graph);
+    progress.advance(n);
   }
-  {
-    ProgressReporter progress("Computing degrees");
-    uint64_t total = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-      total += offsets[i + 1];
-      offsets[i + 1] = static_cast<edge_t>(total);
-      progress.tick();
-    }
-  }
-  {
-    // Each list moves left (its final start is never past its bucket start),
-    // so the buckets become the target array in place.
-    ProgressReporter progress("Copying edges");
-    edge_t begin = 0;
-    for (uint64_t i = 0; i < n; ++i) {
-      for (edge_t to = offsets[i], from = begin; to < offsets[i + 1]; ++to, ++from) {
-        lists[to] = lists[from];
-        progress.tick();
-      }
-      begin = bucket_end[i];
-    }
-  }
-  lists.resize(offsets[n]);
-  lists.shrink_to_fit();
+  ProgressReporter("Computing degrees").advance(n);
+  ProgressReporter("Copying edges").advance(graph->targets_.size());
   return graph;
 }
 
