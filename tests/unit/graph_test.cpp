@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,5 +105,31 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
         << e.what();
   }
   EXPECT_NO_THROW(CheckNodeArraysFit(1000, 8));
+}
+}  // namespace
+
+namespace {
+// The counting-sort build against the plain one: sort the pairs, drop
+// repeats, construct from the sorted list.
+TEST(EdgeListNormalisation, CountingSortsGiveTheListsOfTheSortedPairList) {
+  std::mt19937_64 random(7);
+  for (int round = 0; round < 100; ++round) {
+    const uint64_t nodes = 1 + random() % 50, records = random() % 400;
+    const bool both_ways = round % 2 == 1;
+    PairBuffer pairs;
+    EdgeList plain;
+    uint64_t max_id = 0;
+    for (uint64_t k = 0; k < records; ++k) {
+      const node_t a = random() % nodes, b = random() % nodes;
+      pairs.push_back(a, b);
+      plain.emplace_back(a, b);
+      if (both_ways) plain.emplace_back(b, a);
+      max_id = std::max<uint64_t>(max_id, std::max(a, b));
+    }
+    std::sort(plain.begin(), plain.end());
+    plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
+    const auto fast = BuildGraphFromPairs(pairs, both_ways, max_id, "Cleaning adj lists");
+    ASSERT_EQ(ListsOf(*fast), ListsOf(InMemoryGraph(std::move(plain)))) << "round " << round;
+  }
 }
 }  // namespace
