@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/degeneracy_order.h"
 #include "commands/commands.h"
-#include "commands/data_files.h"
-#include "commands/degeneracy_order.h"
 #include "flags.h"
 #include "graph/graph.h"
 #include "io/data_folder.h"
@@ -43,6 +42,7 @@ void WriteWidenedArrayFile(const std::string& path, const std::vector<node_t>& v
     std::copy_n(values.begin() + start, count, block);
     writeBytes(block, count * sizeof(uint64_t));
   }
+  output.Close();
 }
 
 void SaveData(const DegeneracyOrder& peeling) {
@@ -65,6 +65,7 @@ void SaveData(const DegeneracyOrder& peeling) {
 
 void Degeneracy(CLI::App* app) {
   CLI::App* command = app->add_subcommand("degeneracy", "Computes degeneracy");
+  save.clear();  // options keep their values between runs in one process
   flags::AddOption(command, "--save,-s", save, "Folder where the produced info should be saved");
   command->callback([]() {
     // The graph is released as soon as the peeling is done.

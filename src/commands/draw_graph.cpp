@@ -1,8 +1,6 @@
 // drawing: renders a drawing folder into a 2160 x 2160 picture: erases the first nodes of the
 // degeneracy order, paints normal nodes and edges, then the highlighted ones over them.
 // Input form: no graph; a drawing folder of drawing_info and the degeneracy folder it came from.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -10,11 +8,12 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "commands/data_files.h"
-#include "drawing/canvas.h"
+#include "drawing/edge_info.h"
+#include "drawing/draw_scene.h"
 #include "drawing/folder_checks.h"
 #include "drawing/picture_file.h"
 #include "flags.h"
+#include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/progress.h"
@@ -28,30 +27,6 @@ double fraction_to_delete = 0.0;
 std::string degeneracy;
 std::string drawing;
 std::string output = "output.ppm";
-
-constexpr unsigned kNodeWeight = 255;
-constexpr unsigned kHighlightedNodeWeight = 1;
-constexpr unsigned kEdgeWeight = 16;
-
-// The drawing folder's arrays, mapped, and checked to fit n before use.
-struct Scene {
-  Span<int32_t> xs, ys;
-  Span<uint8_t> colors;
-  Span<edge_info_t> records;
-};
-
-uint64_t ReadNodeCount(const std::string& path) {
-  const MemoryMappedFile file(path);
-  return file.data<uint64_t>()[0];  // a mapped file is never empty
-}
-
-// A graph without edges leaves an empty record file; every other data file
-// follows the mapping rules.
-std::optional<MemoryMappedFile> MapRecords(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return std::nullopt;
-  return MemoryMappedFile(path);
-}
 
 // Unsigned ids up to the end of the file or the first token that is not
 // one; ids not below n are ignored, and a file that cannot be read holds none.
@@ -82,69 +57,13 @@ std::vector<bool> EraseSparsest(Span<uint64_t> core_values, Span<uint64_t> order
   if (!nodes_output.empty()) {
     ChangeOutputFile file(nodes_output);
     write(n - position, '\n');
+    file.Close();
   }
   return erased;
 }
 
-// The brushes of the 256 colour positions at one weight, made once: the
-// records of a pass come in any number, their colours in at most 256.
-std::vector<Brush> PaletteBrushes(unsigned weight) {
-  std::vector<Brush> brushes;
-  brushes.reserve(256);
-  for (unsigned c = 0; c < 256; ++c) brushes.emplace_back(PaletteColor(c), weight);
-  return brushes;
-}
-
-void DrawNormalNodes(const Scene& scene, const std::vector<bool>& erased,
-                     const std::vector<bool>& highlighted) {
-  const std::vector<Brush> brushes = PaletteBrushes(kNodeWeight);
-  ProgressReporter progress("Drawing normal nodes");
-  for (uint64_t j = 0; j < erased.size(); ++j) {
-    if (erased[j] || highlighted[j]) continue;
-    PaintPixel(scene.xs[j], scene.ys[j], brushes[scene.colors[j]]);
-    progress.tick();
-  }
-}
-
-// An edge with an erased end is not drawn at all; one between two
-// highlighted nodes is drawn only in the highlighted pass.
-void DrawNormalEdges(const Scene& scene, const std::vector<bool>& erased,
-                     const std::vector<bool>& highlighted) {
-  const std::vector<Brush> brushes = PaletteBrushes(kEdgeWeight);
-  ProgressReporter progress("Drawing normal edges");
-  for (const edge_info_t record : scene.records) {
-    const node_t s = record.source, t = record.target;
-    if (erased[s] || erased[t] || (highlighted[s] && highlighted[t])) continue;
-    PaintLine(scene.xs[s], scene.ys[s], scene.xs[t], scene.ys[t], brushes[record.color]);
-    progress.tick();
-  }
-}
-
-void DrawHighlightedNodes(const Scene& scene, const std::vector<bool>& erased,
-                          const std::vector<bool>& highlighted) {
-  const Brush brush(kHighlightColor, kHighlightedNodeWeight);
-  ProgressReporter progress("Drawing highlighted nodes");
-  for (uint64_t j = 0; j < erased.size(); ++j) {
-    if (erased[j] || !highlighted[j]) continue;
-    PaintPixel(scene.xs[j], scene.ys[j], brush);
-    progress.tick();
-  }
-}
-
-void DrawHighlightedEdges(const Scene& scene, const std::vector<bool>& erased,
-                          const std::vector<bool>& highlighted) {
-  const Brush brush(kHighlightColor, kEdgeWeight);
-  ProgressReporter progress("Drawing highlighted edges");
-  for (const edge_info_t record : scene.records) {
-    const node_t s = record.source, t = record.target;
-    if (erased[s] || erased[t] || !highlighted[s] || !highlighted[t]) continue;
-    PaintLine(scene.xs[s], scene.ys[s], scene.xs[t], scene.ys[t], brush);
-    progress.tick();
-  }
-}
-
 void DrawingMain() {
-  const uint64_t n = ReadNodeCount(drawing + n_file);
+  const uint64_t n = ReadCountFile(drawing + n_file);
   const std::string core_path = degeneracy + kcoresize_file;
   const MemoryMappedFile core_file(core_path);
   const Span<uint64_t> core_values = core_file.data<uint64_t>();
@@ -156,7 +75,8 @@ void DrawingMain() {
   const std::string colors_path = drawing + color_position_file;
   const MemoryMappedFile colors_mapping(colors_path);
   const std::string records_path = drawing + edge_info_file;
-  const std::optional<MemoryMappedFile> records_mapping = MapRecords(records_path);
+  // A graph without edges leaves an empty record file.
+  const std::optional<MemoryMappedFile> records_mapping = MapArrayFile(records_path);
   const Scene scene{xs_mapping.data<int32_t>(), ys_mapping.data<int32_t>(),
                     colors_mapping.data<uint8_t>(),
                     records_mapping ? records_mapping->data<edge_info_t>() : Span<edge_info_t>()};
@@ -172,16 +92,20 @@ void DrawingMain() {
 
   const std::vector<bool> highlighted = ReadHighlighted(n);
   const std::vector<bool> erased = EraseSparsest(core_values, order, n);
-  ClearCanvas();
-  DrawNormalNodes(scene, erased, highlighted);
-  DrawNormalEdges(scene, erased, highlighted);
-  DrawHighlightedNodes(scene, erased, highlighted);
-  DrawHighlightedEdges(scene, erased, highlighted);
+  DrawScene(scene, erased, highlighted);
   WritePicture(output);
 }
 
 void Drawing(CLI::App* app) {
   CLI::App* command = app->add_subcommand("drawing", "Produces a drawing of the given graph");
+  // Options keep their values between runs in one process; each run starts anew.
+  highlight.clear();
+  nodes_output.clear();
+  degen_thresh = 0;
+  fraction_to_delete = 0.0;
+  degeneracy.clear();
+  drawing.clear();
+  output = "output.ppm";
   flags::AddOption(command, "--highlight", highlight,
                    "File containing the nodes that should be highlighted");
   flags::AddOption(command, "--nodes-output", nodes_output,

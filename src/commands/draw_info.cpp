@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "commands/data_files.h"
+#include "drawing/edge_info.h"
 #include "drawing/edge_records.h"
 #include "drawing/folder_checks.h"
 #include "drawing/layout.h"
@@ -60,6 +60,8 @@ void DrawingInfoMain() {
 void DrawingInfo(CLI::App* app) {
   CLI::App* command =
       app->add_subcommand("drawing_info", "Produces info for drawing the given graph");
+  degeneracy.clear();  // options keep their values between runs in one process
+  save.clear();
   flags::AddOption(command, "--degeneracy,-d", degeneracy,
                    "Folder where the degeneracy info has been saved")
       ->required();

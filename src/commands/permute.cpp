@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "commands/neighbour_check.h"
 #include "flags.h"
-#include "formats/edge_list.h"
+#include "graph/build_from_pairs.h"
+#include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
 #include "io/mapped_file.h"
 #include "io/progress.h"
@@ -68,6 +68,8 @@ void PermuteWith(const MemoryMappedFile& file) {
 
 void Permute(CLI::App* app) {
   CLI::App* command = app->add_subcommand("permute", "Permutes the given graph");
+  permutation.clear();  // options keep their values between runs in one process
+  wide_labels = false;
   flags::AddOption(command, "--permutation,-p", permutation,
                    "File to read the permutation from (perm[i] is the new label of node i)")
       ->required();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/data_files.h"
+#include "drawing/edge_info.h"
 #include "graph/graph.h"
 
 // For every node u in ascending order and every neighbour v in list order, the

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/data_files.h"
-#include "graph/span.h"
+#include "drawing/edge_info.h"
+#include "util/span.h"
 
 // "Data file too short: <path> holds 3 entries for 5 nodes"
 void CheckHoldsNodes(const std::string& path, uint64_t entries, uint64_t n);

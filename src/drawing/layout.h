@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/span.h"
+#include "util/span.h"
 
 // Pixel coordinates and colour positions, indexed by node id.
 struct NodePixels {

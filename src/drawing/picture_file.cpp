@@ -32,6 +32,7 @@ void WritePpm(const std::string& name) {
   write("P6\n", side, ' ', side, "\n255\n");
   ProgressReporter progress("Writing pixels");
   writeBytes(CanvasPixels(), kCanvasBytes);
+  output.Close();
 }
 
 // What the libpng callbacks share: the file and the first error met.

@@ -2,7 +2,7 @@
 // Orders edge records by ascending colour in place.
 #include <cstdint>
 
-#include "commands/data_files.h"
+#include "drawing/edge_info.h"
 
 // A counting sort on the colour byte that moves every record straight to its
 // bucket by cycles of swaps: linear time, no second array. Records of equal

@@ -110,6 +110,7 @@ void WriteBIN(const Graph* graph) {
   const Span<node_t> targets = graph->edge_data();
   writeBytes(targets.data(), targets.size() * sizeof(node_t));
   progress.tick();
+  output.Close();
 }
 
 GraphRegisterFormat register_bin("bin", ReadBIN, WriteBIN);

@@ -14,7 +14,7 @@ std::unique_ptr<Graph> ReadEL(int options) {
   for (;;) {
     const uint64_t u = nextInt();
     const uint64_t v = nextInt();
-    if (u == ~uint64_t{0} || v == ~uint64_t{0}) break;
+    if (u == kEndOfInput || v == kEndOfInput) break;
     builder.Add(u, v);
   }
   return builder.Build();
@@ -23,6 +23,7 @@ std::unique_ptr<Graph> ReadEL(int options) {
 void WriteEL(const Graph* graph) {
   ChangeOutputFile output(flags::output_file);
   WriteEdgeLines(*graph);
+  output.Close();
 }
 
 GraphRegisterFormat register_el("el", ReadEL, WriteEL);

@@ -14,11 +14,9 @@
 
 namespace {
 
-constexpr uint64_t kEnd = ~uint64_t{0};
-
 uint64_t ReadNodeCount() {
   const uint64_t n = nextInt();
-  if (n == kEnd)
+  if (n == kEndOfInput)
     throw std::runtime_error("Missing nde node count: the input holds no number");
   if (n > kMaxNodeId + 1)
     throw std::runtime_error("Node count too large: " + std::to_string(n) +
@@ -27,11 +25,11 @@ uint64_t ReadNodeCount() {
   return n;
 }
 
-void CheckBelow(uint64_t id, uint64_t n, const char* section) {
-  if (id >= n)
-    throw std::runtime_error(std::string("Node id out of range in the ") + section + ": " +
-                             std::to_string(id) + " (ids must be below the node count " +
-                             std::to_string(n) + ")");
+void CheckIdBelow(uint64_t id, uint64_t n, const char* section) {
+  CheckBelow(id, n, [&] {
+    return std::string("Node id out of range in the ") + section + ": " + std::to_string(id) +
+           " (ids must be below the node count " + std::to_string(n) + ")";
+  });
 }
 
 // Reads the node section and returns the sum of its degree hints (saturating).
@@ -43,12 +41,12 @@ uint64_t ReadNodeSection(uint64_t n) {
   for (uint64_t k = 0; k < n; ++k) {
     const uint64_t id = nextInt();
     const uint64_t degree = nextInt();
-    if (id == kEnd)
+    if (id == kEndOfInput)
       throw std::runtime_error("Node id out of range in the node section: " + std::to_string(id) +
                                " (the input ends after " + std::to_string(k) + " of " +
                                std::to_string(n) + " node records)");
-    CheckBelow(id, n, "node section");
-    hinted = degree > kEnd - hinted ? kEnd : hinted + degree;
+    CheckIdBelow(id, n, "node section");
+    hinted = degree > kEndOfInput - hinted ? kEndOfInput : hinted + degree;
     progress.tick();
   }
   return hinted;
@@ -63,9 +61,9 @@ void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   for (;;) {
     const uint64_t u = nextInt();
     const uint64_t v = nextInt();
-    if (u == kEnd || v == kEnd) break;
-    CheckBelow(u, n, "edge section");
-    CheckBelow(v, n, "edge section");
+    if (u == kEndOfInput || v == kEndOfInput) break;
+    CheckIdBelow(u, n, "edge section");
+    CheckIdBelow(v, n, "edge section");
     if (u == v) continue;
     const node_t a = static_cast<node_t>(u);
     const node_t b = static_cast<node_t>(v);
@@ -105,10 +103,10 @@ void WriteNDE(const Graph* graph) {
     for (uint64_t i = 0; i < n; ++i) {
       for (const node_t v : graph->neighs(i)) {
         if (i < v) {
-          if (v >= n)
-            throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) +
-                                     " lists " + std::to_string(v) + ", but the graph has " +
-                                     std::to_string(n) + " nodes");
+          CheckBelow(v, n, [&] {
+            return "Neighbour out of range: node " + std::to_string(i) + " lists " +
+                   std::to_string(v) + ", but the graph has " + std::to_string(n) + " nodes";
+          });
           ++degrees[i];
           ++degrees[v];
         }
@@ -125,6 +123,7 @@ void WriteNDE(const Graph* graph) {
     }
   }
   WriteEdgeLines(*graph);
+  output.Close();
 }
 
 GraphRegisterFormat register_nde("nde", ReadNDE, WriteNDE);

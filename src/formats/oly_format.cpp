@@ -11,13 +11,11 @@
 
 namespace {
 
-constexpr uint64_t kEnd = ~uint64_t{0};
-
 std::unique_ptr<Graph> ReadOLY(int options) {
   auto input = SetupGraphInput();
   const uint64_t nodes = nextInt();
   const uint64_t edges = nextInt();
-  if (nodes == kEnd || edges == kEnd)
+  if (nodes == kEndOfInput || edges == kEndOfInput)
     throw std::runtime_error(
         "Missing oly header: the input must begin with the node count and the edge count");
   if (edges > kMaxEntries)
@@ -29,7 +27,7 @@ std::unique_ptr<Graph> ReadOLY(int options) {
   for (;;) {
     const uint64_t u = nextInt();
     const uint64_t v = nextInt();
-    if (u == kEnd || v == kEnd) break;
+    if (u == kEndOfInput || v == kEndOfInput) break;
     builder.Add(u, v);
   }
   return builder.Build();
@@ -40,16 +38,14 @@ void WriteOLY(const Graph* graph) {
   uint64_t edges = 0;
   {
     ProgressReporter progress("Counting edges");
-    for (uint64_t i = 0; i < graph->size(); ++i) {
-      for (const node_t v : graph->neighs(i)) {
-        if (i >= v) continue;
-        ++edges;
-        progress.tick();
-      }
-    }
+    ForEachEdgeOnce(*graph, [&](uint64_t, node_t) {
+      ++edges;
+      progress.tick();
+    });
   }
   write(graph->size(), ' ', edges, '\n');
   WriteEdgeLines(*graph);
+  output.Close();
 }
 
 GraphRegisterFormat register_oly("oly", ReadOLY, WriteOLY);

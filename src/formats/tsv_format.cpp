@@ -14,7 +14,7 @@ std::unique_ptr<Graph> ReadTSV(int options) {
     const uint64_t u = nextInt();
     const uint64_t v = nextInt();
     nextInt();
-    if (u == ~uint64_t{0} || v == ~uint64_t{0}) break;
+    if (u == kEndOfInput || v == kEndOfInput) break;
     builder.Add(u, v);
   }
   return builder.Build();
@@ -23,14 +23,12 @@ std::unique_ptr<Graph> ReadTSV(int options) {
 void WriteTSV(const Graph* graph) {
   ChangeOutputFile output(flags::output_file);
   ProgressReporter progress("Outputting edges");
-  for (uint64_t i = 0; i < graph->size(); ++i) {
-    for (const node_t v : graph->neighs(i)) {
-      if (i >= v) continue;
-      write(i, '\t', v, '\t', '1', '\n');
-      write(v, '\t', i, '\t', '1', '\n');
-      progress.tick();
-    }
-  }
+  ForEachEdgeOnce(*graph, [&](uint64_t i, node_t v) {
+    write(i, '\t', v, '\t', '1', '\n');
+    write(v, '\t', i, '\t', '1', '\n');
+    progress.tick();
+  });
+  output.Close();
 }
 
 GraphRegisterFormat register_tsv("tsv", ReadTSV, WriteTSV);

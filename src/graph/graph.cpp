@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "flags.h"
+#include "graph/node_checks.h"
 
 std::map<std::string, Graph::Reader>& Graph::Readers() {
   static std::map<std::string, Reader> readers_;
@@ -36,9 +37,7 @@ void Graph::Write(const Graph* graph) {
 }
 
 void Graph::CheckNode(uint64_t i) const {
-  if (i >= size())
-    throw std::runtime_error(std::to_string(i) + " < " + std::to_string(size()) +
-                             ": i < size()");
+  CheckBelow(i, size(), [&] { return std::to_string(i) + " < " + std::to_string(size()) + ": i < size()"; });
 }
 
 GraphRegisterFormat::GraphRegisterFormat(const std::string& name, Graph::Reader reader,

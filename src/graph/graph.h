@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "graph/span.h"
+#include "util/span.h"
 
 using node_t = uint32_t;
 using edge_t = uint32_t;
@@ -50,6 +50,18 @@ class Graph {
   // The shared bounds check of degree() and neighs(): "7 < 5: i < size()".
   void CheckNode(uint64_t i) const;
 };
+
+// Calls visit(i, v) for every entry v of the list of node i with i < v, by i
+// ascending, then in list order: each undirected edge once, at its smaller
+// end, whether the lists hold it at both ends or at that end only. An entry
+// not above its node is the other end's (or a self-loop).
+template <typename Visit>
+void ForEachEdgeOnce(const Graph& graph, Visit&& visit) {
+  const uint64_t n = graph.size();
+  for (uint64_t i = 0; i < n; ++i)
+    for (const node_t v : graph.neighs(i))
+      if (i < v) visit(i, v);
+}
 
 // One static object per format source registers its reader and writer.
 class GraphRegisterFormat {

@@ -1,20 +1,12 @@
 #pragma once
 // The graph held in two heap arrays: N + 1 offsets and all adjacency lists
-// one after the other.
-#include <utility>
+// one after the other. Its builders (graph/build_from_pairs.h) fill them.
 #include <vector>
 
 #include "graph/graph.h"
 
-using EdgeList = std::vector<std::pair<node_t, node_t>>;
-
 class InMemoryGraph : public Graph {
  public:
-  // Readers that build the arrays themselves fill offsets_ and targets_.
-  InMemoryGraph() = default;
-  // Builds the lists from pairs grouped by ascending source; each list keeps
-  // the order of its pairs. The list is only read; the caller frees it.
-  explicit InMemoryGraph(EdgeList&& edges);
 
   node_t size() const override { return static_cast<node_t>(offsets_.size() - 1); }
   node_t degree(uint64_t i) const override {

@@ -25,4 +25,16 @@ void CreateFolder(const std::string& path) {
 void WriteArrayFile(const std::string& path, const void* data, uint64_t bytes) {
   ChangeOutputFile output(path);
   writeBytes(data, bytes);
+  output.Close();
+}
+
+uint64_t ReadCountFile(const std::string& path) {
+  const MemoryMappedFile file(path);
+  return file.data<uint64_t>()[0];
+}
+
+std::optional<MemoryMappedFile> MapArrayFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return std::nullopt;
+  return MemoryMappedFile(path);
 }

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -162,7 +161,7 @@ uint64_t nextInt() {
     while (pos < end && static_cast<unsigned>(*pos - '0') >= 10) ++pos;
     if (pos < end) break;
     in.pos_ = pos;
-    if (!in.Refill()) return ~uint64_t{0};
+    if (!in.Refill()) return kEndOfInput;
     pos = in.pos_;
     end = in.end_;
   }
@@ -186,28 +185,17 @@ uint64_t nextInt() {
 uint64_t InputSizeBound() { return Current().SizeBound(); }
 
 ChangeInputFile::ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous)
-    : file_(std::move(file)), previous_(previous), exceptions_at_start_(std::uncaught_exceptions()) {}
+    : file_(std::move(file)), previous_(previous) {}
 
 ChangeInputFile::ChangeInputFile(ChangeInputFile&& other) noexcept
-    : file_(std::move(other.file_)),
-      previous_(other.previous_),
-      exceptions_at_start_(other.exceptions_at_start_) {
+    : file_(std::move(other.file_)), previous_(other.previous_) {
   other.active_ = false;
 }
 
-ChangeInputFile::~ChangeInputFile() noexcept(false) {
+ChangeInputFile::~ChangeInputFile() {
   if (!active_) return;
   infile = previous_;
   file_.reset();
-  // Output written while reading belongs to the stream that is current now.
-  if (std::uncaught_exceptions() == exceptions_at_start_) {
-    flushOutput();
-  } else {
-    try {
-      flushOutput();
-    } catch (const std::exception&) {
-    }
-  }
 }
 
 ChangeInputFile SetupGraphInput() {

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+// What nextInt() returns at the end of the input: all ones.
+constexpr uint64_t kEndOfInput = ~uint64_t{0};
+
 // The next unsigned decimal number of the input stream; every byte that is not
-// a digit separates numbers. Returns all ones (uint64_t(-1)) at the end of the
-// input. Digits accumulate modulo 2^64.
+// a digit separates numbers. Returns kEndOfInput at the end of the input.
+// Digits accumulate modulo 2^64.
 uint64_t nextInt();
 
 // An upper bound on the bytes left in the current input stream, or 0 when it
@@ -23,7 +26,7 @@ class ChangeInputFile {
  public:
   ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous);
   ChangeInputFile(ChangeInputFile&& other) noexcept;
-  ~ChangeInputFile() noexcept(false);
+  ~ChangeInputFile();
   ChangeInputFile(const ChangeInputFile&) = delete;
   ChangeInputFile& operator=(const ChangeInputFile&) = delete;
   ChangeInputFile& operator=(ChangeInputFile&&) = delete;
@@ -32,7 +35,6 @@ class ChangeInputFile {
   std::unique_ptr<InputStream> file_;  // null while reading standard input
   InputStream* previous_;
   bool active_ = true;
-  int exceptions_at_start_;
 };
 
 // Points the input stream at flags::input_file, or standard input when it is

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "graph/span.h"
+#include "util/span.h"
 
 // Writing a file that is mapped would cut it short under the mapping, and the
 // next read of the lost pages would kill the process (SIGBUS). Fails with

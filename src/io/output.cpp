@@ -176,9 +176,7 @@ void FinishOutput() {
 }
 
 ChangeOutputFile::ChangeOutputFile(const std::string& name)
-    : previous_file_(outfile),
-      previous_name_(outname),
-      exceptions_at_start_(std::uncaught_exceptions()) {
+    : previous_file_(outfile), previous_name_(outname) {
   flushOutput();
   if (name.empty()) {
     outfile = stdout;
@@ -192,22 +190,35 @@ ChangeOutputFile::ChangeOutputFile(const std::string& name)
   outname = name;
 }
 
-ChangeOutputFile::~ChangeOutputFile() noexcept(false) {
+std::string ChangeOutputFile::Restore() {
+  open_ = false;
+  std::string error;
+  errno = 0;
+  if (outfile != stdout) {
+    if (std::fclose(outfile) != 0)
+      error = std::string(std::strerror(errno)) + ": close of " + OutputName();
+  } else if (std::fflush(stdout) != 0) {
+    error = std::string(std::strerror(errno)) + ": write to " + OutputName();
+  }
+  outfile = previous_file_;
+  outname = previous_name_;
+  return error;
+}
+
+void ChangeOutputFile::Close() {
   std::string error;
   try {
     flushOutput();
   } catch (const std::exception& e) {
     error = e.what();
   }
-  errno = 0;
-  if (outfile != stdout) {
-    if (std::fclose(outfile) != 0 && error.empty())
-      error = std::string(std::strerror(errno)) + ": close of " + OutputName();
-  } else if (std::fflush(stdout) != 0 && error.empty()) {
-    error = std::string(std::strerror(errno)) + ": write to " + OutputName();
-  }
-  outfile = previous_file_;
-  outname = previous_name_;
-  if (!error.empty() && std::uncaught_exceptions() == exceptions_at_start_)
-    throw std::runtime_error(error);
+  const std::string close_error = Restore();
+  if (error.empty()) error = close_error;
+  if (!error.empty()) throw std::runtime_error(error);
+}
+
+ChangeOutputFile::~ChangeOutputFile() {
+  if (!open_) return;
+  buf_position = 0;
+  Restore();
 }

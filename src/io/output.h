@@ -79,18 +79,24 @@ void write(const T& first, const Rest&... rest) {
 
 // Points the output stream at the named file (empty: standard output) for the
 // length of a scope. Construction flushes pending bytes to the previous
-// stream; the end flushes, closes the file and restores the previous stream.
-// A write or close that fails at the end throws, unless another error is
-// already on its way out.
+// stream. Close() flushes, closes the file and restores the previous stream,
+// and throws when a write or the close fails. A scope left without Close()
+// (an error on its way out) drops the pending bytes, closes the file and
+// restores the previous stream without a word.
 class ChangeOutputFile {
  public:
   explicit ChangeOutputFile(const std::string& name);
-  ~ChangeOutputFile() noexcept(false);
+  ~ChangeOutputFile();
   ChangeOutputFile(const ChangeOutputFile&) = delete;
   ChangeOutputFile& operator=(const ChangeOutputFile&) = delete;
 
+  void Close();
+
  private:
+  // Restores the previous stream; returns the error of the close, if any.
+  std::string Restore();
+
   std::FILE* previous_file_;
   std::string previous_name_;
-  int exceptions_at_start_;
+  bool open_ = true;
 };

@@ -9,6 +9,7 @@
 
 #include "flags.h"
 #include "graph/graph.h"
+#include "scoped_flags.h"
 #include "temp_dir.h"
 #include "words.h"
 
@@ -18,10 +19,8 @@ using Lists = std::vector<std::vector<node_t>>;
 
 std::unique_ptr<Graph> ReadFileAs(const std::string& format, const std::string& path,
                                   int options) {
+  const ScopedFlags scoped;
   flags::input_file = path;
-  struct Restore {
-    ~Restore() { flags::input_file.clear(); }
-  } restore;
   return Graph::Readers().at(format)(options);
 }
 

@@ -2,8 +2,8 @@
 // Runs a sub-command in this process on a hand-made graph, through the same
 // registration, option parsing and callback as the executable: the way to hand
 // a command lists that no text reader delivers (lists used in place from a
-// binary file, a graph without nodes). A format registered here reads the
-// given graph and records the graph written.
+// binary file, a graph without nodes). A format registered for the length of
+// the run reads the given graph and records the graph written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "commands/commands.h"
 #include "flags.h"
+#include "scoped_flags.h"
 #include "test_graphs.h"
 
 struct CommandRun {
@@ -36,17 +37,27 @@ inline State& Current() {
   return state;
 }
 
-inline const std::string& FormatName() {
-  static const std::string name = "hand_made";
-  static const GraphRegisterFormat format(
-      name,
-      [](int options) {
-        Current().run->read_options = options;
-        return std::unique_ptr<Graph>(new InMemoryGraph(*Current().input));
-      },
-      [](const Graph* graph) { Current().run->written = ListsOf(*graph); });
-  return name;
-}
+constexpr char kFormatName[] = "hand_made";
+
+// The format is in the registry only while a run uses it.
+class ScopedFormat {
+ public:
+  ScopedFormat() {
+    Graph::Readers()[kFormatName] = [](int options) {
+      Current().run->read_options = options;
+      return std::unique_ptr<Graph>(new InMemoryGraph(*Current().input));
+    };
+    Graph::Writers()[kFormatName] = [](const Graph* graph) {
+      Current().run->written = ListsOf(*graph);
+    };
+  }
+  ~ScopedFormat() {
+    Graph::Readers().erase(kFormatName);
+    Graph::Writers().erase(kFormatName);
+  }
+  ScopedFormat(const ScopedFormat&) = delete;
+  ScopedFormat& operator=(const ScopedFormat&) = delete;
+};
 
 inline void SplitStandardError(const std::string& text, CommandRun& run) {
   const std::string time_taken = "    Time taken: ";
@@ -77,7 +88,9 @@ inline void SplitStandardError(const std::string& text, CommandRun& run) {
 inline CommandRun RunCommandOn(const InMemoryGraph& graph, std::vector<std::string> args) {
   CommandRun run;
   command_harness::Current() = {&graph, &run};
-  flags::input_format = flags::output_format = command_harness::FormatName();
+  const command_harness::ScopedFormat format;
+  const ScopedFlags scoped;
+  flags::input_format = flags::output_format = command_harness::kFormatName;
   CLI::App app;
   app.require_subcommand();
   app.fallthrough();
@@ -90,8 +103,6 @@ inline CommandRun RunCommandOn(const InMemoryGraph& graph, std::vector<std::stri
     run.error = e.what();
   }
   command_harness::SplitStandardError(testing::internal::GetCapturedStderr(), run);
-  flags::input_format.clear();
-  flags::output_format.clear();
   command_harness::Current() = {};
   return run;
 }

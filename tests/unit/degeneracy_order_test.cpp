@@ -1,6 +1,6 @@
 // The peeling against the bucket-list algorithm written out plainly, on fixed
 // and seeded random graphs, and its refusals of lists no simple graph has.
-#include "commands/degeneracy_order.h"
+#include "analysis/degeneracy_order.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -7,21 +7,10 @@
 #include <vector>
 
 #include "formats/edge_list.h"
-#include "graph/in_memory_graph.h"
 #include "graph/memory_limit.h"
+#include "test_graphs.h"
 
 namespace {
-
-using Lists = std::vector<std::vector<node_t>>;
-
-Lists ListsOf(const Graph& graph) {
-  Lists lists;
-  for (uint64_t i = 0; i < graph.size(); ++i) {
-    const Span<node_t> neighs = graph.neighs(i);
-    lists.emplace_back(neighs.begin(), neighs.end());
-  }
-  return lists;
-}
 
 std::unique_ptr<Graph> Normalise(const std::vector<std::pair<uint64_t, uint64_t>>& records,
                                  int options) {
@@ -30,12 +19,11 @@ std::unique_ptr<Graph> Normalise(const std::vector<std::pair<uint64_t, uint64_t>
   return builder.Build();
 }
 
-TEST(InMemoryGraph, BuildsListsFromGroupedPairs) {
-  InMemoryGraph graph(EdgeList{{0, 1}, {0, 2}, {3, 1}});
+TEST(InMemoryGraph, ChecksNodeIndices) {
+  const InMemoryGraph graph = FromLists({{1, 2}, {}, {}, {1}});
   EXPECT_EQ(graph.size(), 4u);
   EXPECT_EQ(std::vector<edge_t>(graph.offset_data().begin(), graph.offset_data().end()),
             (std::vector<edge_t>{0, 2, 2, 2, 3}));
-  EXPECT_EQ(ListsOf(graph), (Lists{{1, 2}, {}, {}, {1}}));
   EXPECT_EQ(graph.degree(3), 1u);
   EXPECT_EQ(graph.edges(), 3u);
   try {
@@ -45,10 +33,6 @@ TEST(InMemoryGraph, BuildsListsFromGroupedPairs) {
     EXPECT_STREQ(e.what(), "4 < 4: i < size()");
   }
   EXPECT_THROW(graph.neighs(4), std::runtime_error);
-
-  EXPECT_EQ(InMemoryGraph(EdgeList{}).size(), 1u);
-  EXPECT_EQ(InMemoryGraph(EdgeList{{0, 9}}).size(), 10u);
-  EXPECT_EQ(ListsOf(InMemoryGraph(EdgeList{{0, 1}, {0, 1}})), (Lists{{1, 1}, {}}));
 }
 
 TEST(EdgeListNormalisation, WorkedExampleInBothForms) {
@@ -110,14 +94,14 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
 
 namespace {
 // The counting-sort build against the plain one: sort the pairs, drop
-// repeats, construct from the sorted list.
+// repeats, each list in the order of the sorted pairs.
 TEST(EdgeListNormalisation, CountingSortsGiveTheListsOfTheSortedPairList) {
   std::mt19937_64 random(7);
   for (int round = 0; round < 100; ++round) {
     const uint64_t nodes = 1 + random() % 50, records = random() % 400;
     const bool both_ways = round % 2 == 1;
     PairBuffer pairs;
-    EdgeList plain;
+    std::vector<std::pair<node_t, node_t>> plain;
     uint64_t max_id = 0;
     for (uint64_t k = 0; k < records; ++k) {
       const node_t a = random() % nodes, b = random() % nodes;
@@ -129,7 +113,9 @@ TEST(EdgeListNormalisation, CountingSortsGiveTheListsOfTheSortedPairList) {
     std::sort(plain.begin(), plain.end());
     plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
     const auto fast = BuildGraphFromPairs(pairs, both_ways, max_id, "Cleaning adj lists");
-    ASSERT_EQ(ListsOf(*fast), ListsOf(InMemoryGraph(std::move(plain)))) << "round " << round;
+    Lists expected(max_id + 1);
+    for (const auto& [source, target] : plain) expected[source].push_back(target);
+    ASSERT_EQ(ListsOf(*fast), expected) << "round " << round;
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "flags.h"
 #include "io/input.h"
+#include "scoped_flags.h"
 #include "temp_dir.h"
 
 namespace {
@@ -15,6 +16,7 @@ constexpr uint64_t kEnd = ~uint64_t{0};
 // Every value nextInt returns for the file, up to and including two
 // end-of-input values.
 std::vector<uint64_t> Scan(const std::string& path) {
+  const ScopedFlags scoped;
   flags::input_file = path;
   auto input = SetupGraphInput();
   std::vector<uint64_t> values;
@@ -23,7 +25,6 @@ std::vector<uint64_t> Scan(const std::string& path) {
     values.push_back(nextInt());
     if (values.back() == kEnd) ++ends;
   }
-  flags::input_file.clear();
   return values;
 }
 
@@ -91,6 +92,7 @@ TEST(NextInt, DamagedGzipInputIsAnError) {
 }
 
 TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
+  const ScopedFlags scoped;
   flags::input_file = "/nonexistent/graph.el";
   try {
     auto input = SetupGraphInput();
@@ -98,7 +100,6 @@ TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "No such file or directory: infile");
   }
-  flags::input_file.clear();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "flags.h"
 #include "graph/graph.h"
+#include "scoped_flags.h"
 #include "temp_dir.h"
 
 namespace {
@@ -75,6 +76,7 @@ TEST(NdeReader, FlatListsMatchOneSetPerNode) {
   std::mt19937 random(7);
   TempDir dir;
   const std::string path = dir / "g.nde";
+  const ScopedFlags scoped;
   flags::input_file = path;
   for (int round = 0; round < 200; ++round) {
     const NdeInput input = RandomInput(random);
@@ -89,7 +91,6 @@ TEST(NdeReader, FlatListsMatchOneSetPerNode) {
       EXPECT_EQ(offsets[input.n], graph->edge_data().size());
     }
   }
-  flags::input_file.clear();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ std::string Written(Body body) {
   {
     ChangeOutputFile output(dir / "out");
     body();
+    output.Close();
   }
   return ReadFile(dir / "out");
 }
@@ -64,6 +65,7 @@ TEST(OutputBuffer, HandsOnFullBlocksAtOnce) {
     write('z');  // starts a new block, still pending
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(kOutputBufferSize));
+    output.Close();
   }
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, static_cast<off_t>(kOutputBufferSize + 1));
@@ -77,8 +79,10 @@ TEST(OutputRedirection, NestedScopesEachGetTheirOwnBytes) {
     {
       ChangeOutputFile inner(dir / "inner");
       write("inside");
+      inner.Close();
     }
     write("after");
+    outer.Close();
   }
   EXPECT_EQ(ReadFile(dir / "outer"), "before after");
   EXPECT_EQ(ReadFile(dir / "inner"), "inside");
@@ -95,11 +99,33 @@ TEST(OutputRedirection, OpenAndWriteFailuresCarryTheSystemText) {
   try {
     ChangeOutputFile output("/dev/full");
     write("some bytes");
+    output.Close();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "No space left on device: close of /dev/full");
     return;
   }
   FAIL() << "a write to /dev/full passed as success";
+}
+
+// An error on its way out leaves the scope without Close(): nothing is
+// thrown from the destructor, the pending bytes are dropped and the outer
+// stream is current again.
+TEST(OutputRedirection, ScopeLeftByAnErrorDropsItsPendingBytes) {
+  TempDir dir;
+  {
+    ChangeOutputFile outer(dir / "outer");
+    write("kept ");
+    try {
+      ChangeOutputFile inner(dir / "inner");
+      write("dropped");
+      throw std::runtime_error("refused");
+    } catch (const std::runtime_error&) {
+    }
+    write("after");
+    outer.Close();
+  }
+  EXPECT_EQ(ReadFile(dir / "outer"), "kept after");
+  EXPECT_EQ(ReadFile(dir / "inner"), "");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "commands/block_merge.h"
-#include "commands/finger_search.h"
-#include "commands/triangle_loop.h"
+#include "analysis/block_merge.h"
+#include "analysis/finger_search.h"
+#include "analysis/triangle_count.h"
 #include "test_graphs.h"
 
 namespace {
@@ -217,35 +217,20 @@ TEST(CountTriangles, EveryIntersectionCountsEveryTriangleOnce) {
     const uint64_t edges = random() % (nodes * (round % 4 == 0 ? 12 : 3) + 1);
     const Lists lists = OrientedLists(nodes, RandomEdges(random, nodes, edges, round % 2 == 1));
     const InMemoryGraph graph = FromLists(lists);
-    uint64_t plain_computation = 0;
+    // The commands' kernels against one plain intersection per stored edge.
+    uint64_t plain_computation = 0, finger_computation = 0;
     for (node_t i = 0; i < nodes; ++i)
-      for (const node_t n : lists[i])
+      for (const node_t n : lists[i]) {
         plain_computation += PlainBlockMerge(lists[i], lists[n]).computation;
-
-    uint64_t block_computation = 0, pooled_computation = 0, finger_computation = 0;
-    uint64_t pooled_finger_computation = 0;
-    uint64_t by_block = 0, by_finger = 0, by_pooled_finger = 0;
-    MergePool pool(pooled_computation), finger_pool(pooled_finger_computation);
-    ForEachStoredEdge(graph, [&](Span<node_t> a, Span<node_t> b) {
-      by_block += BlockMergeIntersect(a, b, block_computation);
-      by_finger += FingerSearchIntersect(a, b, finger_computation);
-      pool.Add(a, b);
-      const auto [shorter, longer] = ShortAndLong(a, b);
-      if (MergeBoth(shorter, longer))
-        finger_pool.Add(shorter, longer);
-      else
-        by_pooled_finger += FingerSearch(shorter, longer, pooled_finger_computation);
-    });
-    const uint64_t by_pool = pool.Finish();
-    by_pooled_finger += finger_pool.Finish();
-    ASSERT_EQ(by_pooled_finger, by_finger) << "round " << round;
-    ASSERT_EQ(pooled_finger_computation, finger_computation) << "round " << round;
+        FingerSearchIntersect(SpanOf(lists[i]), SpanOf(lists[n]), finger_computation);
+      }
     const uint64_t expected = BruteForceTriangles(nodes, lists);
-    ASSERT_EQ(by_block, expected) << "round " << round;
-    ASSERT_EQ(by_finger, expected) << "round " << round;
-    ASSERT_EQ(by_pool, expected) << "round " << round;
-    ASSERT_EQ(block_computation, plain_computation) << "round " << round;
-    ASSERT_EQ(pooled_computation, plain_computation) << "round " << round;
+    const TriangleCount by_merge = CountTrianglesByMerge(graph);
+    const TriangleCount by_finger = CountTrianglesByFingerSearch(graph);
+    ASSERT_EQ(by_merge.triangles, expected) << "round " << round;
+    ASSERT_EQ(by_finger.triangles, expected) << "round " << round;
+    ASSERT_EQ(by_merge.computation, plain_computation) << "round " << round;
+    ASSERT_EQ(by_finger.computation, finger_computation) << "round " << round;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "commands/block_merge.h"
+#include "analysis/block_merge.h"
 #include "graph/graph.h"
 
 // The two lists as (short, long); on equal lengths the first is the short one.

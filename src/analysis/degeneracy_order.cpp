@@ -1,10 +1,10 @@
-#include "commands/degeneracy_order.h"
+#include "analysis/degeneracy_order.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "commands/neighbour_check.h"
+#include "graph/node_checks.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+// Graph building from a list of pairs: two counting sorts make every list
+// ascending, then repeats are dropped. Shared by the pair-list readers, the
+// nde reader and permute.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "graph/in_memory_graph.h"
+#include "graph/pair_buffer.h"
+
+// The lists of a graph of `nodes` nodes holding, for each pair (s, t), t in
+// the list of s (and with `both_ways` s in the list of t too), every list
+// ascending and repeats side by side. The pairs are consumed. Refuses more
+// entries than a graph holds and node arrays that cannot fit in memory.
+void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph);
+// Drops the repeats of sorted lists in place.
+void DropRepeats(InMemoryGraph& graph);
+
+// The graph of the pairs sorted by source, then target, with repeats dropped:
+// the lists the construction from a sorted pair list gives, and its progress
+// phases, after a cleaning phase of the given name that ticks twice (sorted,
+// repeats dropped). With `both_ways` each pair (u, v) also stands for (v, u).
+// max_id is the largest id in any pair (0 for none); the pairs are consumed.
+std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
+                                                   uint64_t max_id,
+                                                   const std::string& cleaning_name);
