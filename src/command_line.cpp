@@ -28,8 +28,7 @@ void SetupCommandLine(CLI::App& app) {
                    "Which file the graph should be written to");
   flags::AddChoiceOption(&app, "--input-format,-f", flags::input_format, Keys(Graph::Readers()),
                          "Format to be read from input (leave empty to autodetect)");
-  flags::AddChoiceOption(&app, "--output-format,-F", flags::output_format,
-                         Keys(Graph::Writers()),
+  flags::AddChoiceOption(&app, "--output-format,-F", flags::output_format, Keys(Graph::Writers()),
                          "Format to be written to the output (leave empty to autodetect)");
 
   for (const auto& add_command : Commands::Cmds()) add_command(&app);

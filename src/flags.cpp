@@ -71,10 +71,9 @@ CLI::Option* AddOption(CLI::App* app, const std::string& name, uint64_t& variabl
 
 CLI::Option* AddOption(CLI::App* app, const std::string& name, double& variable,
                        const std::string& description) {
-  return AddSingle<double>(app, name, variable, description, "FLOAT",
-                           [](const std::string& text, double& out) {
-                             return CLI::detail::lexical_cast(text, out);
-                           });
+  return AddSingle<double>(
+      app, name, variable, description, "FLOAT",
+      [](const std::string& text, double& out) { return CLI::detail::lexical_cast(text, out); });
 }
 
 CLI::Option* AddChoiceOption(CLI::App* app, const std::string& name, std::string& variable,

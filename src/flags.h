@@ -2,7 +2,6 @@
 // Global options shared by every sub-command, and the helpers that add options
 // to the command line with the error messages users see.
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <set>
 #include <string>

@@ -2,7 +2,6 @@
 // order; turns parser errors into their messages and exit codes, and every
 // other error into one line on standard error and a failed status.
 #include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
 

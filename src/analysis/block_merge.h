@@ -115,9 +115,11 @@ inline void StepFourMerges(BlockMerge* merges) {
       const __m128i block_b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb[l]));
       const __m128i direct = _mm_cmpeq_epi32(block_a, block_b);
       const __m128i equal = _mm_or_si128(
-          _mm_or_si128(direct, _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(0, 3, 2, 1)))),
-          _mm_or_si128(_mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
-                       _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
+          _mm_or_si128(direct, _mm_cmpeq_epi32(
+                                   block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(0, 3, 2, 1)))),
+          _mm_or_si128(
+              _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
+              _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
       common[l] = _mm_sub_epi32(common[l], equal);
       ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
       const uint64_t end_a = pa[l][3];

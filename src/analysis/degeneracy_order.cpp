@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "graph/node_checks.h"
 #include "graph/memory_limit.h"
+#include "graph/node_checks.h"
 #include "io/progress.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // Command sources register during static initialisation; main() calls every
 // registered function once with the application.
 #include <CLI/CLI.hpp>
-
 #include <functional>
 #include <vector>
 

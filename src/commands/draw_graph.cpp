@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "drawing/edge_info.h"
 #include "drawing/draw_scene.h"
+#include "drawing/edge_info.h"
 #include "drawing/folder_checks.h"
 #include "drawing/picture_file.h"
 #include "flags.h"

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string permutation;  // file of labels, perm[i] for node i
+std::string permutation;   // file of labels, perm[i] for node i
 bool wide_labels = false;  // the file holds uint64_t labels (a degeneracy folder's inverse order)
 
 // The label of node i; a 64-bit label must be a node id.
@@ -62,7 +62,8 @@ void PermuteWith(const MemoryMappedFile& file) {
   // The input graph is released once its edges are relabelled.
   const uint64_t max_label = RelabelEdges(*Graph::Read(0), perm, pairs);
   // Refuses a label whose node count would not fit, before any output.
-  const auto relabelled = BuildGraphFromPairs(pairs, false, max_label, "Sorting and cleaning edges");
+  const auto relabelled =
+      BuildGraphFromPairs(pairs, false, max_label, "Sorting and cleaning edges");
   Graph::Write(relabelled.get());
 }
 

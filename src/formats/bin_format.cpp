@@ -27,9 +27,9 @@ class MappedGraph : public Graph {
     RefuseGzipInput(file_, filename, "bin");
     const Span<uint32_t> words = file_.data<uint32_t>();
     if (file_.size() < kHeaderBytes)
-      Refuse(filename, "Truncated bin file", std::to_string(file_.size()) +
-                                                 " bytes, fewer than the " +
-                                                 std::to_string(kHeaderBytes) + " of its header");
+      Refuse(filename, "Truncated bin file",
+             std::to_string(file_.size()) + " bytes, fewer than the " +
+                 std::to_string(kHeaderBytes) + " of its header");
     uint64_t tag;
     std::memcpy(&tag, file_.bytes(), sizeof tag);
     if (tag != fingerprint)

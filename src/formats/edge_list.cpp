@@ -23,4 +23,3 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
   return BuildGraphFromPairs(pairs_, bidirectional_, max_id_, "Cleaning adj lists");
 }
-

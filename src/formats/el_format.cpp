@@ -1,8 +1,8 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers.
+#include "flags.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
-#include "flags.h"
 #include "io/input.h"
 #include "io/output.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "graph/pair_buffer.h"
-#include "flags.h"
 #include "io/input.h"
 #include "io/output.h"
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "flags.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
-#include "flags.h"
 #include "io/input.h"
 #include "io/output.h"
 
@@ -20,8 +20,7 @@ std::unique_ptr<Graph> ReadOLY(int options) {
         "Missing oly header: the input must begin with the node count and the edge count");
   if (edges > kMaxEntries)
     throw std::runtime_error("Edge count of the oly header too large: " + std::to_string(edges) +
-                             " (a graph holds at most " + std::to_string(kMaxEntries) +
-                             " edges)");
+                             " (a graph holds at most " + std::to_string(kMaxEntries) + " edges)");
   EdgeListBuilder builder(options);
   builder.Reserve(CapByInputSize(edges));
   for (;;) {

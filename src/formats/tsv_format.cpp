@@ -1,7 +1,7 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
 // numbers taken three at a time; the third, a weight, is ignored.
-#include "formats/edge_list.h"
 #include "flags.h"
+#include "formats/edge_list.h"
 #include "io/input.h"
 #include "io/output.h"
 

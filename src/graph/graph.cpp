@@ -19,8 +19,7 @@ std::map<std::string, Graph::Writer>& Graph::Writers() {
 std::unique_ptr<Graph> Graph::Read(int options) {
   std::string format = flags::input_format;
   if (format.empty()) format = FormatFromFileName(flags::input_file, Readers(), true);
-  if (format.empty())
-    throw std::runtime_error("Could not detect input format: !format.empty()");
+  if (format.empty()) throw std::runtime_error("Could not detect input format: !format.empty()");
   if (Readers().count(format) == 0)
     throw std::runtime_error("Invalid input format: Readers().count(format)");
   return Readers().at(format)(options);
@@ -29,15 +28,15 @@ std::unique_ptr<Graph> Graph::Read(int options) {
 void Graph::Write(const Graph* graph) {
   std::string format = flags::output_format;
   if (format.empty()) format = FormatFromFileName(flags::output_file, Writers(), false);
-  if (format.empty())
-    throw std::runtime_error("Could not detect output format: !format.empty()");
+  if (format.empty()) throw std::runtime_error("Could not detect output format: !format.empty()");
   if (Writers().count(format) == 0)
     throw std::runtime_error("Invalid output format: Writers().count(format)");
   Writers().at(format)(graph);
 }
 
 void Graph::CheckNode(uint64_t i) const {
-  CheckBelow(i, size(), [&] { return std::to_string(i) + " < " + std::to_string(size()) + ": i < size()"; });
+  CheckBelow(i, size(),
+             [&] { return std::to_string(i) + " < " + std::to_string(size()) + ": i < size()"; });
 }
 
 GraphRegisterFormat::GraphRegisterFormat(const std::string& name, Graph::Reader reader,

@@ -7,7 +7,6 @@
 
 class InMemoryGraph : public Graph {
  public:
-
   node_t size() const override { return static_cast<node_t>(offsets_.size() - 1); }
   node_t degree(uint64_t i) const override {
     CheckNode(i);
@@ -20,9 +19,7 @@ class InMemoryGraph : public Graph {
   Span<edge_t> offset_data() const override {
     return Span<edge_t>(offsets_.data(), offsets_.size());
   }
-  Span<node_t> edge_data() const override {
-    return Span<node_t>(targets_.data(), targets_.size());
-  }
+  Span<node_t> edge_data() const override { return Span<node_t>(targets_.data(), targets_.size()); }
 
   std::vector<edge_t> offsets_;
   std::vector<node_t> targets_;

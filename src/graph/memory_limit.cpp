@@ -24,6 +24,6 @@ void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node) {
                                 ? "over " + std::to_string(UINT64_MAX)
                                 : std::to_string(nodes * bytes_per_node);
   throw std::runtime_error("A graph of " + std::to_string(nodes) + " nodes needs " + bytes +
-                             " bytes for its node arrays, more than the " +
-                             std::to_string(memory) + " bytes of memory here");
+                           " bytes for its node arrays, more than the " + std::to_string(memory) +
+                           " bytes of memory here");
 }

@@ -23,8 +23,7 @@ void RefuseMappedOutput(const std::string& name) {
   if (stat(name.c_str(), &output) != 0) return;  // a new file maps nothing
   for (const int fd : MappedDescriptors()) {
     struct stat mapped;
-    if (fstat(fd, &mapped) == 0 && mapped.st_dev == output.st_dev &&
-        mapped.st_ino == output.st_ino)
+    if (fstat(fd, &mapped) == 0 && mapped.st_dev == output.st_dev && mapped.st_ino == output.st_ino)
       throw std::runtime_error("Cannot write " + name +
                                ": it is read in place as an input of this run");
   }

@@ -11,14 +11,13 @@ namespace {
 void msg(const std::string& name, uint64_t count,
          const std::chrono::steady_clock::time_point& start, char end) {
   const uint64_t elapsed_ms = static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                           start)
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
           .count() /
       1000000);
   // Formatted first and written whole: one write to standard error a line.
   std::ostringstream line;
-  line << std::setw(30) << name << ": " << std::setw(15) << count << "    Time taken: "
-       << std::setw(10) << elapsed_ms << "ms " << end;
+  line << std::setw(30) << name << ": " << std::setw(15) << count
+       << "    Time taken: " << std::setw(10) << elapsed_ms << "ms " << end;
   std::cerr << line.str();
 }
 }  // namespace
