@@ -1,7 +1,8 @@
-// The command line: help, sub-command dispatch, global options and the
-// parser's errors with their exit codes.
+// The command line: help, sub-command dispatch, global options, several
+// sub-commands in one run, and the parser's errors with their exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,65 @@ TEST(CommandLine, InputFileByOptionBeforeOrAfterTheCommandOrByPosition) {
   }
 }
 
+const Lines kTinyDegeneracy = {"Degeneracy:              2           1",
+                               "K-core size:             4           5"};
+const Lines kTinyTriangles = {"Triangles:   2", "Computation: 9"};
+
+Lines Concat(Lines first, const Lines& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// Whether `earlier` comes before `later` among the progress lines.
+bool ComesBefore(const Lines& progress, const std::string& earlier, const std::string& later) {
+  const auto first = std::find(progress.begin(), progress.end(), earlier);
+  return first != progress.end() && std::find(first, progress.end(), later) != progress.end();
+}
+
+// The global options are given once and every sub-command reads the graph
+// from the same input, in the order the sub-commands are named.
+TEST(CommandLine, SubCommandsOfOneRunRunInTheirOrder) {
+  TempDir dir;
+  const std::string el = Fixture("tiny.el");
+  const RunResult run = RunSgraph({"-i", el, "-o", dir / "g.bin", "convert", "degeneracy", "-s",
+                                   dir / "deg", "triangle_counting"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "g.bin"), ReadFile(Fixture("tiny.bin")));
+  EXPECT_EQ(run.ErrLines(), Concat(kTinyDegeneracy, kTinyTriangles));
+  EXPECT_TRUE(ComesBefore(run.Progress(), "Writing output: 3", "Degeneracy order: 5"));
+  // The folder saved along the way is the one degeneracy saves alone.
+  ASSERT_EQ(RunSgraph({"degeneracy", "-i", el, "-s", dir / "alone"}).exit_code, 0);
+  for (const char* name : {"degen_order.dat", "rev_degen_order.dat", "kcoresize.dat"})
+    EXPECT_EQ(ReadFile(dir / "deg/" + name), ReadFile(dir / "alone/" + name)) << name;
+
+  // The other way round, the graph going to standard output after the count.
+  const RunResult reversed = RunSgraph({"-i", el, "triangle_counting", "convert", "-F", "el"});
+  EXPECT_EQ(reversed.exit_code, 0) << reversed.err;
+  EXPECT_EQ(reversed.out, ReadFile(el));
+  EXPECT_EQ(reversed.ErrLines(), kTinyTriangles);
+  EXPECT_TRUE(ComesBefore(reversed.Progress(), "Triangle counting: 6", "Outputting edges: 6"));
+}
+
+// A failing sub-command ends the run: the ones after it do not run, and what
+// the ones before it wrote stays.
+TEST(CommandLine, AFailedSubCommandEndsTheRun) {
+  TempDir dir;
+  const RunResult first =
+      RunSgraph({"-i", dir / "missing.el", "-o", dir / "g.bin", "convert", "triangle_counting"});
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_EQ(first.ErrLines(), Lines{"No such file or directory: infile"});
+  EXPECT_FALSE(FileExists(dir / "g.bin"));
+
+  // bin cannot give degeneracy both directions of every edge.
+  const RunResult second = RunSgraph({"-i", Fixture("tiny.bin"), "-o", dir / "g.el", "convert",
+                                      "degeneracy", "triangle_counting"});
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.ErrLines(),
+            Lines{"Reading bidirectional graphs in BIN format is not supported.: "
+                  "!(options & GraphReadOptions::BIDIRECTIONAL)"});
+  EXPECT_EQ(ReadFile(dir / "g.el"), ReadFile(Fixture("tiny.el")));
+}
+
 TEST(CommandLine, RunTimeErrorsAreOneLineAndAFailedStatus) {
   const struct {
     std::vector<std::string> args;
@@ -96,7 +156,8 @@ TEST(CommandLine, RunTimeErrorsAreOneLineAndAFailedStatus) {
 }
 
 TEST(CommandLine, FailedWritesAreNotReportedAsSuccess) {
-  const RunResult to_file = RunSgraph({"convert", "-i", Fixture("tiny.el"), "-o", "/dev/full", "-F", "el"});
+  const RunResult to_file =
+      RunSgraph({"convert", "-i", Fixture("tiny.el"), "-o", "/dev/full", "-F", "el"});
   EXPECT_NE(to_file.exit_code, 0);
   EXPECT_EQ(to_file.ErrLines(), Lines{"No space left on device: close of /dev/full"});
 

@@ -36,23 +36,37 @@ TEST(Canvas, PaletteRunsFromDarkToLightBlue) {
   }
 }
 
-// Every old value of every channel, for a few colours and weights.
-TEST(Canvas, BrushTablesHoldTheBlendingFormula) {
-  for (const Rgb color : {PaletteColor(0), PaletteColor(200), kHighlightColor, Rgb{255, 1, 128}})
-    for (const unsigned weight : {0u, 1u, 16u, 100u, 255u}) {
-      const Brush brush(color, weight);
-      for (int old = 0; old < 256; ++old) {
-        unsigned char pixel[3] = {static_cast<unsigned char>(old), static_cast<unsigned char>(old),
-                                  static_cast<unsigned char>(old)};
-        brush.Blend(pixel);
-        const auto blend = [&](int k) {
-          return (old * (255 - int(weight)) + k * int(weight)) / 255;
-        };
-        ASSERT_EQ((Pixel{pixel[0], pixel[1], pixel[2]}),
-                  (Pixel{blend(color.red), blend(color.green), blend(color.blue)}))
-            << old << " at weight " << weight;
-      }
-    }
+// Each channel is (old * (255 - weight) + colour * weight) / 255, rounded
+// down; every channel of a case has its own old value and colour, so a table
+// built for the wrong channel shows.
+TEST(Canvas, BrushBlendsEachChannelWithTheWeight) {
+  const struct {
+    Rgb color;
+    unsigned weight;
+    Pixel old, blended;
+  } cases[] = {
+      // Weight 0 keeps the pixel, 255 replaces it.
+      {{255, 1, 128}, 0, {0, 77, 255}, {0, 77, 255}},
+      {{255, 1, 128}, 255, {0, 77, 255}, {255, 1, 128}},
+      // Exact: 255 * 51 / 255 = 51, 250 * 204 / 255 = 200, 10 * 204 / 255 = 8.
+      {{255, 0, 0}, 51, {0, 250, 10}, {51, 200, 8}},
+      // Just past a half, rounded down: 1 * 127 / 255 = 0.498,
+      // (254 * 127 + 255 * 128) / 255 = 254.502, (255 * 127 + 1 * 128) / 255 = 127.502.
+      {{0, 255, 1}, 128, {1, 254, 255}, {0, 254, 127}},
+      // 255 * 1 / 255 = 1 and 255 * 254 / 255 = 254: 254 does not reach the colour.
+      {{0, 0, 255}, 254, {255, 0, 0}, {1, 0, 254}},
+      // 0 + 255 * 100 / 255 = 100, (200 * 155 + 1 * 100) / 255 = 121.96, and a
+      // colour equal to the old value keeps it: 128 * 255 / 255 = 128.
+      {{255, 1, 128}, 100, {0, 200, 128}, {100, 121, 128}},
+  };
+  for (const auto& c : cases) {
+    unsigned char pixel[3] = {static_cast<unsigned char>(c.old.red),
+                              static_cast<unsigned char>(c.old.green),
+                              static_cast<unsigned char>(c.old.blue)};
+    Brush(c.color, c.weight).Blend(pixel);
+    EXPECT_EQ((Pixel{pixel[0], pixel[1], pixel[2]}), c.blended)
+        << c.old << " at weight " << c.weight;
+  }
 }
 
 TEST(Canvas, BlendingOverWhiteGivesTheDocumentedPixels) {

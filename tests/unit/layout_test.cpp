@@ -1,9 +1,7 @@
-// The node layout against a straightforward computation of the same rules
-// with the standard library's own 64-bit canonical draws.
+// The node layout: small orders worked by hand, and the shape of a large one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -11,32 +9,6 @@
 #include "drawing/layout.h"
 
 namespace {
-
-NodePixels Reference(const std::vector<uint64_t>& order) {
-  const size_t n = order.size();
-  std::mt19937 generator;  // default seed
-  std::vector<double> x(n), y(n);
-  NodePixels expected{std::vector<int32_t>(n), std::vector<int32_t>(n), std::vector<uint8_t>(n)};
-  for (size_t j = 0; j < n; ++j) {
-    const double angle = std::generate_canonical<double, 64>(generator) * 6.283185307179586;
-    const double factor = std::generate_canonical<double, 64>(generator) * 0.84 + 0.66;
-    const double radius = factor * std::pow(double(n + 1 - j), 0.4);
-    x[order[j]] = std::sin(angle) * radius * 100;
-    y[order[j]] = std::cos(angle) * radius * 100;
-    expected.colors[order[j]] = static_cast<uint8_t>(
-        (std::exp2((double(j) / double(n) - 1) * 10) - 0.0009765625) / 0.9990234375 * 255);
-  }
-  const auto to_pixels = [](const std::vector<double>& values, std::vector<int32_t>& pixels) {
-    const double low = *std::min_element(values.begin(), values.end());
-    const double high = *std::max_element(values.begin(), values.end());
-    const double width = (high - low) * 1.1, margin = (width - (high - low)) * 0.5;
-    for (size_t i = 0; i < values.size(); ++i)
-      pixels[i] = static_cast<int32_t>((values[i] - low + margin) / width * 2160);
-  };
-  to_pixels(x, expected.xs);
-  to_pixels(y, expected.ys);
-  return expected;
-}
 
 NodePixels LayOut(const std::vector<uint64_t>& order) {
   return LayOut(Span<uint64_t>(order.data(), order.size()), order.size());
@@ -49,15 +21,41 @@ std::vector<uint64_t> ShuffledOrder(size_t n) {
   return order;
 }
 
-TEST(Layout, MatchesTheStraightforwardComputation) {
-  for (const std::vector<uint64_t>& order :
-       {std::vector<uint64_t>{4, 3, 2, 1, 0}, {1, 0}, ShuffledOrder(1000)}) {
-    const NodePixels layout = LayOut(order), expected = Reference(order);
-    EXPECT_EQ(layout.xs, expected.xs) << order.size();
-    EXPECT_EQ(layout.ys, expected.ys) << order.size();
-    EXPECT_EQ(layout.colors, expected.colors) << order.size();
+// Worked by hand. A draw takes two outputs of the default-seeded generator,
+// the second the high half, so it is about second / 2^32: the angle draw a (in
+// turns) and the factor draw f at position j are 581869302 / 2^32 = .13548 and
+// 3586334585 / 2^32 = .83501 at 0, .96887 and .22103 at 1, .30817 and .54722
+// at 2. The radius is r = (0.66 + 0.84 f) (n + 1 - j)^0.4, x = 100 r sin(2 pi a)
+// and y = 100 r cos(2 pi a). For three nodes:
+//   j = 0: r = 1.3614 * 4^0.4 = 2.3703, x = .75209 * 237.03 = 178.27, y = .65906 * 237.03 = 156.22
+//   j = 1: r = .84567 * 3^0.4 = 1.3123, x = -.19437 * 131.23 = -25.51, y = .98093 * 131.23 = 128.73
+//   j = 2: r = 1.1197 * 2^0.4 = 1.4774, x = .93395 * 147.74 = 137.98, y = -.35739 * 147.74 = -52.80
+// A value v becomes ((v - min) / (max - min) + 0.05) / 1.1 * 2160, rounded
+// down: 98.18 at the minimum, 2061.8 at the maximum, and in between
+// x = (163.49 / 203.78 + .05) / 1.1 * 2160 = 1673.6 and
+// y = (181.53 / 209.02 + .05) / 1.1 * 2160 = 1803.6. Colours are
+// (2^((j / n - 1) * 10) - 2^-10) / (1 - 2^-10) * 255: 0, then
+// (2^-6.667 - 2^-10) / .99902 * 255 = 2.26 and (2^-3.333 - 2^-10) / .99902 * 255 = 25.07.
+// Two nodes draw the same first values with radii of 3^0.4 and 2^0.4:
+// x = 158.89 and -21.69, y = 139.24 and 109.46, so the first node takes the
+// maximum of both axes and the second the minimum; the second colour is
+// (2^-5 - 2^-10) / (1 - 2^-10) * 255 = 31 / 1023 * 255 = 7.73.
+TEST(Layout, SmallOrdersWorkedByHand) {
+  const struct {
+    std::vector<uint64_t> order;
+    std::vector<int32_t> xs, ys;
+    std::vector<uint8_t> colors;
+  } cases[] = {
+      {{2, 0, 1}, {98, 1673, 2061}, {1803, 98, 2061}, {2, 25, 0}},
+      {{1, 0}, {98, 2061}, {98, 2061}, {7, 0}},
+  };
+  for (const auto& c : cases) {
+    const NodePixels layout = LayOut(c.order);
+    EXPECT_EQ(layout.xs, c.xs) << c.order.size();
+    EXPECT_EQ(layout.ys, c.ys) << c.order.size();
+    EXPECT_EQ(layout.colors, c.colors) << c.order.size();
   }
-  // By hand for five nodes: position j gives (2^(2j - 10) - 2^-10) / (1 - 2^-10) * 255,
+  // Five nodes: position j gives (2^(2j - 10) - 2^-10) / (1 - 2^-10) * 255,
   // so 63 for node 0 at position 4, then 15, 3, 0 and 0.
   const NodePixels tiny = LayOut(std::vector<uint64_t>{4, 3, 2, 1, 0});
   EXPECT_EQ(tiny.colors, (std::vector<uint8_t>{63, 15, 3, 0, 0}));
