@@ -6,6 +6,8 @@
 #include "commands/commands.h"
 #include "flags.h"
 #include "graph/graph.h"
+#include "util/cpu_count.h"
+#include "util/parallel.h"
 
 namespace {
 template <typename Map>
@@ -30,6 +32,13 @@ void SetupCommandLine(CLI::App& app) {
                          "Format to be read from input (leave empty to autodetect)");
   flags::AddChoiceOption(&app, "--output-format,-F", flags::output_format, Keys(Graph::Writers()),
                          "Format to be written to the output (leave empty to autodetect)");
+  flags::threads = 0;
+  flags::AddCountOption(&app, "--threads,-t", flags::threads,
+                        "Threads of the parallel phases (default: the CPUs this process may use)")
+      ->envname("SGRAPH_THREADS");
+  // Runs after the options are parsed, before any sub-command.
+  app.parse_complete_callback(
+      [] { SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus()); });
 
   for (const auto& add_command : Commands::Cmds()) add_command(&app);
 }

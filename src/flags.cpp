@@ -8,6 +8,7 @@ std::string input_file;
 std::string output_file;
 std::string input_format;
 std::string output_format;
+uint64_t threads = 0;
 
 namespace {
 
@@ -66,6 +67,15 @@ CLI::Option* AddOption(CLI::App* app, const std::string& name, uint64_t& variabl
                                // The parser would wrap "-1" around to 2^64 - 1.
                                if (text.find('-') != std::string::npos) return false;
                                return CLI::detail::lexical_cast(text, out);
+                             });
+}
+
+CLI::Option* AddCountOption(CLI::App* app, const std::string& name, uint64_t& variable,
+                            const std::string& description) {
+  return AddSingle<uint64_t>(app, name, variable, description, "UINT",
+                             [](const std::string& text, uint64_t& out) {
+                               if (text.find('-') != std::string::npos) return false;
+                               return CLI::detail::lexical_cast(text, out) && out > 0;
                              });
 }
 

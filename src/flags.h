@@ -12,6 +12,8 @@ extern std::string input_file;
 extern std::string output_file;
 extern std::string input_format;
 extern std::string output_format;
+// The threads of parallel phases; 0 until given (then the CPUs available).
+extern uint64_t threads;
 
 // Adds an option that takes exactly one value. Giving it twice is the parser's
 // "Expected exactly 1 arguments to ..." error; a value that does not convert is
@@ -22,6 +24,9 @@ CLI::Option* AddOption(CLI::App* app, const std::string& name, uint64_t& variabl
                        const std::string& description);
 CLI::Option* AddOption(CLI::App* app, const std::string& name, double& variable,
                        const std::string& description);
+// As above, refusing 0: a count of at least one.
+CLI::Option* AddCountOption(CLI::App* app, const std::string& name, uint64_t& variable,
+                            const std::string& description);
 // As above, restricted to the given names (compared exactly).
 CLI::Option* AddChoiceOption(CLI::App* app, const std::string& name, std::string& variable,
                              std::set<std::string> choices, const std::string& description);

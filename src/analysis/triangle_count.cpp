@@ -1,48 +1,166 @@
 #include "analysis/triangle_count.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "analysis/block_merge.h"
 #include "analysis/finger_search.h"
 #include "io/progress.h"
+#include "util/first_error.h"
+#include "util/parallel.h"
 
 namespace {
 
-// Calls visit(list_of_i, list_of_n) for every stored edge (i, n) in order.
-template <typename Visit>
-void ForEachStoredEdge(const Graph& graph, Visit visit) {
-  ProgressReporter progress("Triangle counting");
-  const node_t nodes = graph.size();
-  for (uint64_t i = 0; i < nodes; ++i) {
-    const Span<node_t> neighbours = graph.neighs(i);
-    for (const node_t n : neighbours) {
-      if (i >= n) throw std::runtime_error("i < n");
-      visit(neighbours, graph.neighs(n));
-      progress.tick();
+constexpr uint64_t kNoEntry = ~uint64_t{0};
+
+// The stored edges as the flat entry array of the lists: entry k of node i's
+// list is the edge (i, targets[k]).
+struct Lists {
+  const edge_t* offsets;
+  const node_t* targets;
+  uint64_t nodes;
+  uint64_t entries;
+  Span<node_t> List(uint64_t i) const {
+    return Span<node_t>(targets + offsets[i], offsets[i + 1] - offsets[i]);
+  }
+};
+
+Lists ListsOf(const Graph& graph) {
+  const uint64_t n = graph.size();
+  return Lists{graph.offset_data().data(), graph.edge_data().data(), n,
+               n == 0 ? 0 : graph.offset_data()[n]};
+}
+
+// The first entry, in list order, that the loop over stored edges would fail
+// on (not above its node, or beyond the graph), with its message; and the
+// work of each node's merges, its own list's length against each neighbour's.
+struct Survey {
+  uint64_t bad_entry = kNoEntry;
+  std::string message;
+  std::vector<uint64_t> work;  // per node
+};
+
+Survey SurveyLists(const Lists& lists) {
+  Survey survey;
+  survey.work.resize(lists.nodes);
+  uint64_t bad_entry = kNoEntry;
+#pragma omp parallel for schedule(dynamic, 4096) reduction(min : bad_entry)
+  for (uint64_t i = 0; i < lists.nodes; ++i) {
+    const uint64_t begin = lists.offsets[i], end = lists.offsets[i + 1];
+    uint64_t work = 0;
+    for (uint64_t k = begin; k < end; ++k) {
+      const node_t n = lists.targets[k];
+      if (i >= n || n >= lists.nodes) {
+        bad_entry = std::min(bad_entry, k);
+        break;
+      }
+      work += (end - begin) + (lists.offsets[n + 1] - lists.offsets[n]) + 1;
+    }
+    survey.work[i] = work;
+  }
+  if (bad_entry != kNoEntry) {
+    survey.bad_entry = bad_entry;
+    const uint64_t node =
+        std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, bad_entry) -
+        lists.offsets - 1;
+    const node_t n = lists.targets[bad_entry];
+    survey.message = node >= n
+                         ? "i < n"
+                         : std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()";
+  }
+  return survey;
+}
+
+// Ranges of entries [begin, end) of about equal work, cut inside a long list
+// where its work exceeds a share, so that one hub does not hold up the rest.
+std::vector<uint64_t> ChunkBounds(const Lists& lists, const std::vector<uint64_t>& work) {
+  uint64_t total = 0;
+  for (const uint64_t w : work) total += w;
+  const uint64_t chunks = uint64_t{ThreadCount()} * 64;
+  const uint64_t share = std::max<uint64_t>(1, total / chunks);
+  std::vector<uint64_t> bounds{0};
+  uint64_t accumulated = 0;
+  for (uint64_t i = 0; i < lists.nodes; ++i) {
+    const uint64_t degree = lists.offsets[i + 1] - lists.offsets[i];
+    if (degree == 0) continue;
+    accumulated += work[i];
+    if (work[i] > share) {
+      // Pieces of the list, each about a share of its work.
+      const uint64_t pieces = std::min(degree, work[i] / share);
+      for (uint64_t p = 1; p < pieces; ++p)
+        bounds.push_back(lists.offsets[i] + degree * p / pieces);
+    }
+    if (accumulated >= share) {
+      bounds.push_back(lists.offsets[i + 1]);
+      accumulated = 0;
     }
   }
+  if (bounds.back() != lists.entries) bounds.push_back(lists.entries);
+  return bounds;
+}
+
+// Runs visit(pool, a, b, computation) on the lists of every stored edge, in
+// chunks spread over the threads, and sums what the chunks found; the sums
+// do not depend on how the entries were split.
+template <typename Visit>
+TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
+  const Lists lists = ListsOf(graph);
+  ProgressReporter progress("Triangle counting");
+  const Survey survey = SurveyLists(lists);
+  if (survey.bad_entry != kNoEntry) {
+    // The entries before it are the edges the loop would have visited.
+    progress.advance(survey.bad_entry);
+    throw std::runtime_error(survey.message);
+  }
+  const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
+  uint64_t triangles = 0, computation = 0;
+  FirstError error;
+  const uint64_t chunks = bounds.size() - 1;
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : triangles, computation)
+  for (uint64_t c = 0; c < chunks; ++c) {
+    error.Run(c, [&] {
+      const uint64_t begin = bounds[c], end = bounds[c + 1];
+      uint64_t i = std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, begin) -
+                   lists.offsets - 1;
+      uint64_t chunk_computation = 0;
+      MergePool merges(chunk_computation);
+      uint64_t chunk_triangles = 0;
+      for (uint64_t k = begin; k < end; ++k) {
+        while (k >= lists.offsets[i + 1]) ++i;
+        chunk_triangles +=
+            visit(merges, lists.List(i), lists.List(lists.targets[k]), chunk_computation);
+      }
+      chunk_triangles += merges.Finish();
+      triangles += chunk_triangles;
+      computation += chunk_computation;
+      progress.advance(end - begin);
+    });
+  }
+  error.Rethrow();
+  return TriangleCount{triangles, computation};
 }
 
 }  // namespace
 
 TriangleCount CountTrianglesByMerge(const Graph& graph) {
-  TriangleCount count;
-  MergePool merges(count.computation);
-  ForEachStoredEdge(graph, [&](Span<node_t> a, Span<node_t> b) { merges.Add(a, b); });
-  count.triangles = merges.Finish();
-  return count;
+  return CountOverStoredEdges(
+      graph, [](MergePool& merges, Span<node_t> a, Span<node_t> b, uint64_t&) -> uint64_t {
+        merges.Add(a, b);
+        return 0;
+      });
 }
 
 TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
-  TriangleCount count;
-  MergePool merges(count.computation);
-  ForEachStoredEdge(graph, [&](Span<node_t> first, Span<node_t> second) {
-    const auto [a, b] = ShortAndLong(first, second);
-    if (MergeBoth(a, b))
-      merges.Add(a, b);
-    else
-      count.triangles += FingerSearch(a, b, count.computation);
-  });
-  count.triangles += merges.Finish();
-  return count;
+  return CountOverStoredEdges(graph,
+                              [](MergePool& merges, Span<node_t> first, Span<node_t> second,
+                                 uint64_t& computation) -> uint64_t {
+                                const auto [a, b] = ShortAndLong(first, second);
+                                if (MergeBoth(a, b)) {
+                                  merges.Add(a, b);
+                                  return 0;
+                                }
+                                return FingerSearch(a, b, computation);
+                              });
 }

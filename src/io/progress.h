@@ -3,6 +3,7 @@
 // `interval` steps, and a final line with the total and the elapsed time.
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class ProgressReporter {
@@ -20,8 +21,11 @@ class ProgressReporter {
       next_report_ += interval_;
     }
   }
-  // The same as `steps` ticks, with the same lines.
+  // The same as `steps` ticks, with the same lines. Parallel loops call it
+  // from their threads as chunks finish: the count only grows, so the lines
+  // are those of the ticks, in the same order, whatever order chunks end in.
   void advance(uint64_t steps) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     while (steps >= next_report_ - count_) {
       steps -= next_report_ - count_;
       count_ = next_report_;
@@ -40,4 +44,5 @@ class ProgressReporter {
   uint64_t interval_;
   uint64_t next_report_;
   std::chrono::steady_clock::time_point start_;
+  std::mutex mutex_;
 };
