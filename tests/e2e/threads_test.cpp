@@ -1,0 +1,195 @@
+// Every command and format at one thread and at several: the same exit
+// status, standard output, messages, progress lines (all but their times) and
+// output files, byte for byte, on a graph large enough to be split into many
+// chunks and to print intermediate progress lines; and the thread option.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "temp_dir.h"
+#include "words.h"
+
+namespace {
+
+// Skewed edges (a few hubs, many nodes of low degree) with repeats and
+// self-loops, as text.
+std::string SkewedEdgeText(uint32_t nodes, uint32_t records, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<double> weights(nodes);
+  for (uint32_t i = 0; i < nodes; ++i) weights[i] = 1.0 / (i + 1);
+  std::discrete_distribution<uint32_t> pick(weights.begin(), weights.end());
+  std::string text;
+  for (uint32_t k = 0; k < records; ++k) {
+    const uint32_t u = pick(random), v = random() % 4 == 0 ? random() % nodes : pick(random);
+    text += std::to_string(u) + " " + std::to_string(v) + "\n";
+  }
+  return text;
+}
+
+// Progress lines keep their label and count; the milliseconds differ by run.
+std::string WithoutTimes(const std::string& err) {
+  std::string out;
+  const std::string marker = "Time taken: ";
+  for (size_t at = 0; at < err.size();) {
+    const size_t found = err.find(marker, at);
+    if (found == std::string::npos) {
+      out += err.substr(at);
+      break;
+    }
+    out += err.substr(at, found - at);
+    at = err.find("ms ", found);
+    at = at == std::string::npos ? err.size() : at + 3;
+  }
+  return out;
+}
+
+// Every file under the folder, as "name: bytes", sorted by name.
+std::vector<std::string> FolderFiles(const std::string& folder, const std::string& prefix = "") {
+  std::vector<std::string> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  for (dirent* entry; (entry = readdir(dir)) != nullptr;) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    if (entry->d_type == DT_DIR) {
+      for (const std::string& file : FolderFiles(path, prefix + name + "/")) files.push_back(file);
+    } else {
+      files.push_back(prefix + name + ": " + ReadFile(path));
+    }
+  }
+  closedir(dir);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct Job {
+  const char* what;
+  std::vector<std::string> args;  // "@in/" and "@out/" stand for the input and output folders
+  bool piped = false;             // the text graph on standard input
+  int exit_code = 0;
+};
+
+std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& in,
+                                const std::string& out) {
+  std::vector<std::string> expanded;
+  for (std::string arg : args) {
+    if (arg.rfind("@in/", 0) == 0) arg = in + "/" + arg.substr(4);
+    if (arg.rfind("@out/", 0) == 0) arg = out + "/" + arg.substr(5);
+    expanded.push_back(arg);
+  }
+  return expanded;
+}
+
+class AtEveryThreadCount : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    inputs_ = new TempDir;
+    const std::string text = SkewedEdgeText(30000, 120000, 5);
+    WriteFile(*inputs_ / "g.el", text);
+    ASSERT_EQ(std::system(("gzip -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.gz").c_str()), 0);
+    for (const char* to : {"bin", "tsv", "nde", "oly"})
+      ASSERT_EQ(
+          RunSgraph({"-t", "1", "convert", *inputs_ / "g.el", *inputs_ / "g." + std::string(to)})
+              .exit_code,
+          0);
+    ASSERT_EQ(
+        RunSgraph({"-t", "1", "degeneracy", *inputs_ / "g.el", "-s", *inputs_ / "deg"}).exit_code,
+        0);
+    ASSERT_EQ(RunSgraph({"-t", "1", "drawing_info", *inputs_ / "g.bin", "-d", *inputs_ / "deg",
+                         "--save", *inputs_ / "draw"})
+                  .exit_code,
+              0);
+    // Labels that reverse the ids, 32 bits each; and a few nodes to highlight.
+    std::vector<uint32_t> reverse(30000);
+    for (uint32_t i = 0; i < reverse.size(); ++i) reverse[i] = 29999 - i;
+    WriteFile(*inputs_ / "reverse.perm", Words(reverse));
+    WriteFile(*inputs_ / "highlight.txt", "0 1 2 3 5 8 13 21 34 55 89 144\n");
+    // A bin file whose lists stop being in oriented form after 20000 entries.
+    std::string bin = ReadFile(*inputs_ / "g.bin");
+    const size_t targets = 12 + 4 * (30000 + 1);
+    bin.replace(targets + 4 * 20000, 4, Words({0}));
+    WriteFile(*inputs_ / "broken.bin", bin);
+    // Text whose last record names an id no graph can hold.
+    WriteFile(*inputs_ / "huge.el", text + "5 4294967295\n");
+  }
+  static void TearDownTestSuite() { delete inputs_; }
+
+  static TempDir* inputs_;
+};
+
+TempDir* AtEveryThreadCount::inputs_ = nullptr;
+
+TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
+  const std::vector<Job> jobs = {
+      {"el to bin", {"convert", "@in/g.el", "@out/g.bin"}},
+      {"el to el", {"convert", "@in/g.el", "@out/g.el"}},
+      {"el to tsv", {"convert", "@in/g.el", "@out/g.tsv"}},
+      {"el to nde", {"convert", "@in/g.el", "@out/g.nde"}},
+      {"el to oly", {"convert", "@in/g.el", "@out/g.oly"}},
+      {"gzip el to bin", {"convert", "@in/g.el.gz", "@out/g.bin"}},
+      {"el from standard input", {"convert", "-f", "el", "-F", "el"}, true},
+      {"bin to el", {"convert", "@in/g.bin", "@out/g.el"}},
+      {"tsv to nde", {"convert", "@in/g.tsv", "@out/g.nde"}},
+      {"nde to bin", {"convert", "@in/g.nde", "@out/g.bin"}},
+      {"oly to tsv", {"convert", "@in/g.oly", "@out/g.tsv"}},
+      {"degeneracy", {"degeneracy", "@in/g.el"}},
+      {"degeneracy saved", {"degeneracy", "@in/g.nde", "-s", "@out/deg"}},
+      {"triangles", {"triangle_counting", "@in/g.bin"}},
+      {"triangles from text", {"triangle_counting", "@in/g.el"}},
+      {"triangles by finger search", {"triangle_counting_finger", "@in/g.bin"}},
+      {"permute", {"permute", "@in/g.bin", "-p", "@in/reverse.perm", "@out/p.el"}},
+      {"permute by degeneracy",
+       {"permute", "@in/g.el", "-p", "@in/deg/rev_degen_order.dat", "--u64", "@out/p.bin"}},
+      {"drawing_info", {"drawing_info", "@in/g.bin", "-d", "@in/deg", "--save", "@out/draw"}},
+      {"drawing",
+       {"drawing", "-d", "@in/deg", "--drawing", "@in/draw", "--output", "@out/g.ppm",
+        "--highlight", "@in/highlight.txt", "--degen-thresh", "2", "--fraction-to-delete", "0.5",
+        "--nodes-output", "@out/kept.txt"}},
+      {"drawing as png",
+       {"drawing", "-d", "@in/deg", "--drawing", "@in/draw", "--output", "@out/g.png"}},
+      {"triangles refused", {"triangle_counting", "@in/broken.bin"}, false, 1},
+      {"id refused", {"convert", "@in/huge.el", "@out/g.bin"}, false, 1},
+  };
+  const std::string text = ReadFile(*inputs_ / "g.el");
+  for (const Job& job : jobs) {
+    TempDir one, many;
+    std::vector<std::string> args_one = {"-t", "1"}, args_many = {"-t", "3"};
+    for (const std::string& arg : Expand(job.args, inputs_->path(), one.path()))
+      args_one.push_back(arg);
+    for (const std::string& arg : Expand(job.args, inputs_->path(), many.path()))
+      args_many.push_back(arg);
+    const RunResult at_one = RunSgraph(args_one, job.piped ? text : "");
+    const RunResult at_many = RunSgraph(args_many, job.piped ? text : "");
+    EXPECT_EQ(at_one.exit_code, job.exit_code) << job.what << ": " << at_one.err;
+    EXPECT_EQ(at_many.exit_code, at_one.exit_code) << job.what;
+    EXPECT_TRUE(at_many.out == at_one.out) << job.what << ": standard output differs";
+    EXPECT_EQ(WithoutTimes(at_many.err), WithoutTimes(at_one.err)) << job.what;
+    EXPECT_TRUE(FolderFiles(many.path()) == FolderFiles(one.path()))
+        << job.what << ": output files differ";
+    // The table only proves something where the work was split and reported.
+    EXPECT_GT(at_one.Progress().size(), 2u) << job.what;
+  }
+}
+
+TEST(ThreadOption, CountsBelowOneAndNonNumbersAreCommandLineErrors) {
+  for (const char* bad : {"0", "-2", "many", ""}) {
+    const RunResult run = RunSgraph({"-t", bad, "triangle_counting", Fixture("tiny.el")});
+    EXPECT_EQ(run.exit_code, 104) << bad;
+    EXPECT_EQ(run.ErrLines().at(0), std::string("Could not convert: -t,--threads = ") + bad);
+  }
+  const RunResult run = RunSgraph({"--threads", "64", "triangle_counting", Fixture("tiny.el")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ErrLines(), (std::vector<std::string>{"Triangles:   2", "Computation: 9"}));
+  EXPECT_NE(RunSgraph({"--help"}).out.find("-t,--threads UINT (Env:SGRAPH_THREADS)"),
+            std::string::npos);
+}
+
+}  // namespace
