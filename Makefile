@@ -30,7 +30,15 @@ test: build
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
-demo: build
+# Builds only the binary, its configure and build output kept in a log that is
+# shown when the build fails, so that the demo's own output comes last.
+DEMO_LOG = $(RELEASE)/demo-build.log
+demo: deps
+	@mkdir -p $(RELEASE)
+	@echo "Building sgraph in $(RELEASE) (log: $(DEMO_LOG))"
+	@{ cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release && \
+	   cmake --build $(RELEASE) -j $(JOBS) --target sgraph; } > $(DEMO_LOG) 2>&1 || \
+	 { cat $(DEMO_LOG); echo "The build failed; its log is $(DEMO_LOG)." >&2; exit 1; }
 	@./samples/demo.sh $(RELEASE)/sgraph
 
 # Not part of `make test`: minutes of work and the igraph peer.
