@@ -3,8 +3,13 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
+TSAN := build/tsan
 
 PACKAGES := cmake make g++ libcli11-dev libgtest-dev zlib1g-dev libpng-dev
+# clang with its sanitizer and OpenMP runtimes: the fuzz and ThreadSanitizer
+# builds; clang-format: the format check of `make test`.
+CLANG_PACKAGES := clang libclang-rt-14-dev libomp-14-dev
+TEST_PACKAGES := $(PACKAGES) clang-format $(CLANG_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build test demo bench fuzz install clean
@@ -22,13 +27,30 @@ build: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(RELEASE) -j $(JOBS)
 
+# Tests run their kernels on 3 threads: more than one, and few enough that
+# parallel test jobs do not crowd each other out.
+TEST_ENV := SGRAPH_THREADS=3 OMP_NUM_THREADS=3
+# ThreadSanitizer learns of the OpenMP runtime's own synchronisation through
+# the runtime's tool interface (libarcher).
+TSAN_ENV := $(TEST_ENV) OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so \
+  TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 exitcode=66"
+# The tests of the parallel paths, run again under ThreadSanitizer.
+TSAN_TESTS := AtEveryThreadCount|Parallel|Threads
+
 # Every test twice: on the release build, and on a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the tests of the
+# parallel paths under ThreadSanitizer.
+test:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+	@$(MAKE) --no-print-directory build
+	$(TEST_ENV) ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
-	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	$(TEST_ENV) ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_TSAN=ON
+	cmake --build $(TSAN) -j $(JOBS) --target sgraph unit_tests e2e_tests
+	$(TSAN_ENV) ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
 
 # Builds only the binary, its configure and build output kept in a log that is
 # shown when the build fails, so that the demo's own output comes last.
@@ -53,7 +75,7 @@ bench: deps
 FUZZ_SECONDS ?= 60
 FUZZ_WORKERS ?= 1
 fuzz: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="clang libclang-rt-14-dev"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(CLANG_PACKAGES)"
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_FUZZ=ON -DSGRAPH_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	./fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_WORKERS)
