@@ -28,8 +28,9 @@ build: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Tests run their kernels on 3 threads: more than one, and few enough that
-# parallel test jobs do not crowd each other out.
-TEST_ENV := SGRAPH_THREADS=3 OMP_NUM_THREADS=3
+# parallel test jobs do not crowd each other out; waiting threads sleep
+# instead of spinning on the CPUs the other jobs need.
+TEST_ENV := SGRAPH_THREADS=3 OMP_NUM_THREADS=3 OMP_WAIT_POLICY=passive
 # ThreadSanitizer learns of the OpenMP runtime's own synchronisation through
 # the runtime's tool interface (libarcher).
 TSAN_ENV := $(TEST_ENV) OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so \

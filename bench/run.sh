@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks: whole-process wall time and peak memory (/usr/bin/time), median
 # of RUNS runs, for sgraph and for the igraph peer on the same graphs.
-#   bench/run.sh [BUILD_DIR]     SCALES="18 20" (add 22 for ~1 GB of text), RUNS=5
+#   bench/run.sh [BUILD_DIR]     SCALES="18 20" (add 22 for ~1 GB of text), RUNS=5,
+#                                THREADS="1 2 all" (all: every CPU, nproc),
+#                                WITH_PEER=0 to leave the igraph peer out
 # Writes bench/results.md, the record of the figures (with the machine, the
 # compiler, the flags and the date), and prints it.
 set -euo pipefail
@@ -13,6 +15,10 @@ PEER=$BUILD/bench/igraph_peer
 DATA=${BENCH_DATA:-$BUILD/data}
 SCALES=${SCALES:-18 20}
 RUNS=${RUNS:-5}
+ALL=$(nproc)
+THREADS=${THREADS:-1 2 all}
+THREADS=${THREADS//all/$ALL}
+WITH_PEER=${WITH_PEER:-1}
 OUT=${BENCH_OUT:-bench/results.md}
 mkdir -p "$DATA"
 
@@ -73,15 +79,27 @@ measure() {
   echo "$t $m $p $pt $pm $ratio"
 }
 
-declare -A FIGURES  # "graph|job" -> "seconds MiB phase-ms"
-# row GRAPH JOB PHASE COMMAND... [:: PEER_COMMAND...]: measures and writes one row.
+declare -A FIGURES  # "graph|job|threads" -> "seconds MiB phase-ms"
+# row GRAPH JOB PHASE SGRAPH_ARGS... [:: PEER_COMMAND...]: measures one job at
+# every thread count of THREADS and writes a row each; the peer, which is
+# single-threaded, runs beside the first.
 row() {
-  local graph=$1 job=$2 figures t m p pt pm ratio
-  shift 2
-  figures=$(measure "$@")
-  read -r t m p pt pm ratio <<< "$figures"
-  FIGURES["$graph|$job"]="$t $m $p"
-  echo "| $graph | $job | $t | $m | $p | $pt | $pm | $ratio |" | tee -a "$DATA/rows.tmp"
+  local graph=$1 job=$2 phase=$3 figures t m p pt pm ratio n first=1
+  shift 3
+  local args=() peer=()
+  while [ $# -gt 0 ] && [ "$1" != :: ]; do args+=("$1"); shift; done
+  [ $# -gt 0 ] && [ "$WITH_PEER" = 1 ] && { shift; peer=(:: "$@"); }
+  for n in $THREADS; do
+    if [ $first = 1 ]; then
+      figures=$(measure "$phase" "$SGRAPH" -t "$n" "${args[@]}" "${peer[@]}")
+    else
+      figures=$(measure "$phase" "$SGRAPH" -t "$n" "${args[@]}")
+    fi
+    first=0
+    read -r t m p pt pm ratio <<< "$figures"
+    FIGURES["$graph|$job|$n"]="$t $m $p"
+    echo "| $graph | $job | $n | $t | $m | $p | $pt | $pm | $ratio |" | tee -a "$DATA/rows.tmp"
+  done
 }
 
 # What the record says about the build and the machine, read before the runs.
@@ -110,23 +128,23 @@ started=$(date -u '+%Y-%m-%d %H:%M')
 bench_graph() {
   local name=$1
   "$SGRAPH" convert -i "$g.el" -o "$g.bin" 2>/dev/null
-  row "$name" "convert el→bin" - "$SGRAPH" convert -i "$g.el" -o "$g.out.bin" \
+  row "$name" "convert el→bin" "Cleaning adj lists" convert -i "$g.el" -o "$g.out.bin" \
       :: "$PEER" read "$g.el"
-  row "$name" "convert bin→el" - "$SGRAPH" convert -i "$g.bin" -o "$g.out.el"
-  row "$name" "convert el→el" - "$SGRAPH" convert -i "$g.el" -o "$g.out.el"
-  row "$name" "degeneracy (el)" "Degeneracy order" "$SGRAPH" degeneracy -i "$g.el" \
+  row "$name" "convert bin→el" - convert -i "$g.bin" -o "$g.out.el"
+  row "$name" "convert el→el" - convert -i "$g.el" -o "$g.out.el"
+  row "$name" "degeneracy (el)" "Degeneracy order" degeneracy -i "$g.el" \
       :: "$PEER" coreness "$g.el"
   row "$name" "triangle_counting (bin)" "Triangle counting" \
-      "$SGRAPH" triangle_counting -i "$g.bin" :: "$PEER" triangles "$g.el"
+      triangle_counting -i "$g.bin" :: "$PEER" triangles "$g.el"
   row "$name" "triangle_counting_finger (bin)" "Triangle counting" \
-      "$SGRAPH" triangle_counting_finger -i "$g.bin"
-  "$SGRAPH" degeneracy -i "$g.el" -s "$g.deg" 2>/dev/null
-  row "$name" "drawing_info (bin)" - "$SGRAPH" drawing_info -i "$g.bin" -d "$g.deg" --save "$g.draw"
-  row "$name" "drawing" - "$SGRAPH" drawing -d "$g.deg" --drawing "$g.draw" --output "$g.ppm"
+      triangle_counting_finger -i "$g.bin"
+  row "$name" "degeneracy -s (el)" "Degeneracy order" degeneracy -i "$g.el" -s "$g.deg"
+  row "$name" "drawing_info (bin)" - drawing_info -i "$g.bin" -d "$g.deg" --save "$g.draw"
+  row "$name" "drawing" - drawing -d "$g.deg" --drawing "$g.draw" --output "$g.ppm"
   row "$name" "permute by degeneracy (bin→bin)" - \
-      "$SGRAPH" permute -i "$g.bin" -p "$g.deg/rev_degen_order.dat" --u64 -o "$g.deg.bin"
+      permute -i "$g.bin" -p "$g.deg/rev_degen_order.dat" --u64 -o "$g.deg.bin"
   row "$name" "triangle_counting (degeneracy-ordered bin)" "Triangle counting" \
-      "$SGRAPH" triangle_counting -i "$g.deg.bin"
+      triangle_counting -i "$g.deg.bin"
   rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
 }
 
@@ -150,27 +168,52 @@ if [ -n "$DATASETS" ] && [ -s "$DATASETS/$real.txt.gz" ]; then
   g=$DATA/$real
   [ -s "$g.el" ] || gzip -dc "$DATASETS/$real.txt.gz" | grep -v '^#' > "$g.el"
   bench_graph "$real"
-  row "$real" "drawing to PNG" - "$SGRAPH" drawing -d "$g.deg" --drawing "$g.draw" --output "$g.png"
+  row "$real" "drawing to PNG" - drawing -d "$g.deg" --drawing "$g.draw" --output "$g.png"
   rm -f "$g.png"
 fi
 
-# The targets on rmat20 (bench/README.md), checked against this run.
+# The targets (bench/README.md), checked against this run: on rmat20 and
+# uniform20, at every CPU against one thread.
+fig() { echo "${FIGURES[$1]:-- - -}"; }
 targets() {
-  local c d t p o
-  read -r -a c <<< "${FIGURES[rmat20|convert el→bin]}"
-  read -r -a d <<< "${FIGURES[rmat20|degeneracy (el)]}"
-  read -r -a t <<< "${FIGURES[rmat20|triangle_counting (bin)]}"
-  read -r -a p <<< "${FIGURES[rmat20|permute by degeneracy (bin→bin)]}"
-  read -r -a o <<< "${FIGURES[rmat20|triangle_counting (degeneracy-ordered bin)]}"
-  awk -v cs="${c[0]}" -v cm="${c[1]}" -v ds="${d[0]}" -v dm="${d[1]}" -v dp="${d[2]}" \
-      -v tp="${t[2]}" -v ps="${p[0]}" -v os="${o[0]}" '
-    function met(ok) { return ok ? "met" : "**missed**" }
-    BEGIN {
-      printf "- `convert` el→bin at most 2.0 s and 230 MiB: %.2f s, %d MiB, %s\n", cs, cm, met(cs <= 2.0 && cm <= 230)
-      printf "- `degeneracy` at most 6 s and 450 MiB, its \"Degeneracy order\" phase at most 1.2 s: %.2f s, %d MiB, phase %.2f s, %s\n", ds, dm, dp / 1000, met(ds <= 6 && dm <= 450 && dp <= 1200)
-      printf "- `triangle_counting` on the bin file, counting phase at most 23 s: %.1f s, %s\n", tp / 1000, met(tp <= 23000)
-      printf "- degeneracy, permute by degeneracy and the count in degeneracy order together at most 10 s: %.2f + %.2f + %.2f = %.1f s, %s\n", ds, ps, os, ds + ps + os, met(ds + ps + os <= 10)
-    }'
+  local graph job one all
+  for graph in rmat20 uniform20; do
+    [ -n "${FIGURES[$graph|convert el→bin|1]:-}" ] || continue
+    for job in "convert el→bin" "degeneracy (el)" "degeneracy -s (el)" \
+        "triangle_counting (bin)" "triangle_counting (degeneracy-ordered bin)" "drawing" \
+        "permute by degeneracy (bin→bin)" "drawing_info (bin)"; do
+      read -r -a one <<< "$(fig "$graph|$job|1")"
+      read -r -a all <<< "$(fig "$graph|$job|$ALL")"
+      read -r -a two <<< "$(fig "$graph|$job|2")"
+      awk -v g="$graph" -v j="$job" -v n="$ALL" -v s1="${one[0]}" -v m1="${one[1]}" \
+          -v p1="${one[2]}" -v sa="${all[0]}" -v ma="${all[1]}" -v s2="${two[0]}" '
+        function met(ok) { return ok ? "met" : "**missed**" }
+        BEGIN {
+          if (sa == "-" || s1 == "-") exit
+          line = sprintf("- %s, `%s`: %.2f s at 1 thread, %.2f s at %d (%.1f×)", g, j, s1, sa, n, s1 / sa)
+          if (s2 != "-") line = line sprintf(", %.2f s at 2 (%.2f×)", s2, s1 / s2)
+          line = line sprintf("; peak %d MiB at %d against %d at 1 (%s ≤ 1.25×)", ma, n, m1, met(ma <= 1.25 * m1))
+          if (j == "convert el→bin") line = line sprintf("; ≤ 1.0 s at %d: %s; ≤ 0.15× one thread: %s; cleaning at 1 thread %.2f s ≤ 1 s: %s", n, met(sa <= 1.0), met(sa <= 0.15 * s1), p1 / 1000, met(p1 <= 1000))
+          if (j == "degeneracy (el)") line = line sprintf("; ≤ 0.8 s at %d: %s", n, met(sa <= 0.8))
+          if (j == "degeneracy -s (el)") line = line sprintf("; ≤ 3 s at %d: %s", n, met(sa <= 3))
+          if (j == "triangle_counting (bin)") line = line sprintf("; ≤ 3.4 s at %d: %s; ≥ 10× at %d: %s; ≥ 1.85× at 2: %s", n, met(sa <= 3.4), n, met(s1 >= 10 * sa), met(s2 != "-" && s1 >= 1.85 * s2))
+          if (j == "triangle_counting (degeneracy-ordered bin)") line = line sprintf("; ≤ 1.05 s at %d: %s", n, met(sa <= 1.05))
+          if (j == "drawing" && g == "uniform20") line = line sprintf("; ≤ 0.2× one thread: %s", met(sa <= 0.2 * s1))
+          print line
+        }'
+    done
+  done
+  # Cost grows with the work: rmat22 holds 4.5× the records of rmat20.
+  if [ -n "${FIGURES[rmat22|convert el→bin|1]:-}" ]; then
+    for n in 1 "$ALL"; do
+      for job in "convert el→bin" "degeneracy (el)" "triangle_counting (bin)"; do
+        read -r -a small <<< "$(fig "rmat20|$job|$n")"
+        read -r -a large <<< "$(fig "rmat22|$job|$n")"
+        awk -v j="$job" -v n="$n" -v a="${small[0]}" -v b="${large[0]}" '
+          BEGIN { printf "- rmat22 against rmat20, `%s` at %s threads: %.1f× (≤ 4.8×: %s)\n", j, n, b / a, b <= 4.8 * a ? "met" : "**missed**" }'
+      done
+    done
+  fi
 }
 
 {
@@ -188,15 +231,16 @@ targets() {
   echo "- Peer: igraph from Debian's libigraph-dev $igraph"
   echo "- Source: $source"
   echo
-  echo "Each figure is the median of $RUNS runs. sgraph is single-threaded; the peer"
-  echo "runs right after each of ours, and its ratio is the median of the runs' ratios."
+  echo "Each figure is the median of $RUNS runs. Every job runs at $THREADS threads"
+  echo "(\`-t N\`); the peer, single-threaded, runs right after each of our runs at the"
+  echo "first count, and its ratio is the median of the runs' ratios."
   echo
-  echo "| graph | job | s | MiB | phase ms | peer s | peer MiB | peer s / ours |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| graph | job | threads | s | MiB | phase ms | peer s | peer MiB | peer s / ours |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   cat "$DATA/rows.tmp"
-  if [ -n "${FIGURES[rmat20|convert el→bin]:-}" ]; then
+  if [ -n "${FIGURES[rmat20|convert el→bin|1]:-}" ]; then
     echo
-    echo "Targets on rmat20, from the rows above. They are absolute times: with a"
+    echo "Targets, from the rows above. Absolute times: with a"
     echo "load average near or above the number of CPUs, a miss may be the load's"
     echo "rather than the code's; the ratios to the peer, run by run, hold better."
     echo
