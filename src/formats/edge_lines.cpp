@@ -1,12 +1,33 @@
 #include "formats/edge_lines.h"
 
-#include "io/output.h"
+#include "formats/list_chunks.h"
+#include "io/ordered_output.h"
 #include "io/progress.h"
 
 void WriteEdgeLines(const Graph& graph) {
   ProgressReporter progress("Outputting edges");
-  ForEachEdgeOnce(graph, [&](uint64_t i, node_t v) {
-    writeEdgeLine(i, v);
-    progress.tick();
-  });
+  const ListChunks chunks(graph, kChunkTextBytes / kLongestEdgeLine);
+  WriteChunksInOrder(chunks.count(), kChunkTextBytes, 1, progress,
+                     [&](uint64_t c, TextBuffer& text) {
+                       uint64_t lines = 0;
+                       chunks.ForEachEdgeOnce(c, [&](uint64_t i, node_t v) {
+                         text.AppendEdgeLine(i, v);
+                         ++lines;
+                       });
+                       return lines;
+                     });
+}
+
+uint64_t CountEdgesOnce(const Graph& graph) {
+  ProgressReporter progress("Counting edges");
+  const ListChunks chunks(graph, kChunkTextBytes / kLongestEdgeLine);
+  uint64_t edges = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : edges)
+  for (uint64_t c = 0; c < chunks.count(); ++c) {
+    uint64_t chunk_edges = 0;
+    chunks.ForEachEdgeOnce(c, [&](uint64_t, node_t) { ++chunk_edges; });
+    edges += chunk_edges;
+    progress.advance(chunk_edges);
+  }
+  return edges;
 }

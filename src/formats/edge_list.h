@@ -3,6 +3,7 @@
 // dropped, each edge oriented from its smaller end or stored both ways), then
 // the graph built from the pairs (graph/build_from_pairs.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,31 @@
 // input size is unknown (a pipe, compressed input). Header counts only size
 // reservations, so a list that needs more simply grows.
 uint64_t CapByInputSize(uint64_t records);
+
+// How the edge records of a text input are read: `width` numbers a record
+// (2, or 3 with a weight that is ignored), the first two its ends, each of
+// which must be below id_bound; refuse(id) throws the reader's message for one
+// that is not.
+struct EdgeRecordRule {
+  int width;
+  uint64_t id_bound;
+  std::function<void(uint64_t)> refuse;
+};
+
+// The rest of the input as edge records, by the loop of nextInt() calls that
+// stops when either end is kEndOfInput (the end of the input, or a number
+// equal to it): both ends of a record checked in input order, self-loops
+// dropped, one pair (smaller, larger) appended and one progress step a kept
+// record. Returns the largest end of a kept record (0 for none). A mapped
+// input is parsed in chunks of about chunk_bytes (0: kTextChunkBytes), on all
+// threads, or in order without counting its numbers first at one thread or
+// when it is a single chunk;
+// other input is parsed while the next block is read or inflated. The pairs,
+// errors and progress lines are those of the sequential loop; only the order
+// of the pairs may differ.
+constexpr uint64_t kTextChunkBytes = uint64_t{1} << 20;
+uint64_t ReadTextEdges(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
+                       uint64_t chunk_bytes = 0);
 
 class EdgeListBuilder {
  public:
@@ -40,6 +66,10 @@ class EdgeListBuilder {
     pairs_.push_back(a < b ? a : b, a < b ? b : a);
     reading_->tick();
   }
+
+  // The same rule on the rest of the input, read as records of `width`
+  // numbers by ReadTextEdges (chunk_bytes as there).
+  void AddTextRecords(int width, uint64_t chunk_bytes = 0);
 
   // Prints the final "Reading edges" line; Build() does it when not done yet.
   void EndReading() { reading_.reset(); }

@@ -11,12 +11,7 @@ namespace {
 std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  for (;;) {
-    const uint64_t u = nextInt();
-    const uint64_t v = nextInt();
-    if (u == kEndOfInput || v == kEndOfInput) break;
-    builder.Add(u, v);
-  }
+  builder.AddTextRecords(2);
   return builder.Build();
 }
 

@@ -8,8 +8,10 @@
 #include "flags.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
+#include "formats/list_chunks.h"
 #include "graph/pair_buffer.h"
 #include "io/input.h"
+#include "io/ordered_output.h"
 #include "io/output.h"
 
 namespace {
@@ -58,18 +60,8 @@ void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
   pairs.reserve(CapByInputSize(hinted / 2));
   ProgressReporter progress("Reading edges");
-  for (;;) {
-    const uint64_t u = nextInt();
-    const uint64_t v = nextInt();
-    if (u == kEndOfInput || v == kEndOfInput) break;
-    CheckIdBelow(u, n, "edge section");
-    CheckIdBelow(v, n, "edge section");
-    if (u == v) continue;
-    const node_t a = static_cast<node_t>(u);
-    const node_t b = static_cast<node_t>(v);
-    pairs.push_back(std::min(a, b), std::max(a, b));
-    progress.tick();
-  }
+  const EdgeRecordRule rule{2, n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
+  ReadTextEdges(rule, pairs, progress);
 }
 
 // The node count comes from the input, not from the ids; the lists are built
@@ -93,34 +85,82 @@ std::unique_ptr<Graph> ReadNDE(int options) {
   return graph;
 }
 
+// "4294967294 4294967295\n": an id and a degree at their longest.
+constexpr uint64_t kLongestNodeLine = 22;
+
+// Each node's count of edges, over the edges once at their smaller end, as
+// "Computing degrees" with a tick per adjacency entry. A target not below the
+// node count is refused, the first in list order, after the ticks of the
+// entries before it.
+std::vector<edge_t> CountDegrees(const Graph& graph) {
+  const uint64_t n = graph.size();
+  ProgressReporter progress("Computing degrees");
+  const ListChunks chunks(graph, kChunkTextBytes / kLongestEdgeLine);
+  uint64_t bad_entry = chunks.entries();
+#pragma omp parallel for schedule(dynamic, 1) reduction(min : bad_entry)
+  for (uint64_t c = 0; c < chunks.count(); ++c) {
+    chunks.ForEachEntry(c, [&](uint64_t i, uint64_t k, node_t v) {
+      if (i < v && v >= n) bad_entry = std::min(bad_entry, k);
+    });
+  }
+  if (bad_entry != chunks.entries()) {
+    // The entries before it are those the sequential loop would have ticked.
+    progress.advance(bad_entry);
+    const Span<edge_t> offsets = graph.offset_data();
+    const uint64_t i =
+        std::upper_bound(offsets.begin(), offsets.end(), bad_entry) - offsets.begin() - 1;
+    throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
+                             std::to_string(graph.edge_data()[bad_entry]) + ", but the graph has " +
+                             std::to_string(n) + " nodes");
+  }
+  // A node's count grows at most once per adjacency entry, so it fits an edge_t.
+  std::vector<edge_t> degrees(n, 0);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (uint64_t c = 0; c < chunks.count(); ++c) {
+    // The smaller end's count is kept while its list lasts; the larger ends
+    // are anywhere, so their counts grow atomically.
+    uint64_t node = chunks.nodes(), count = 0;
+    const auto add_smaller_end = [&] {
+      if (count == 0) return;
+#pragma omp atomic
+      degrees[node] += static_cast<edge_t>(count);
+    };
+    chunks.ForEachEdgeOnce(c, [&](uint64_t i, node_t v) {
+      if (i != node) {
+        add_smaller_end();
+        node = i;
+        count = 0;
+      }
+      ++count;
+#pragma omp atomic
+      ++degrees[v];
+    });
+    add_smaller_end();
+    progress.advance(chunks.end(c) - chunks.begin(c));
+  }
+  return degrees;
+}
+
 void WriteNDE(const Graph* graph) {
   ChangeOutputFile output(flags::output_file);
   const node_t n = graph->size();
-  // A node's count grows at most once per adjacency entry, so it fits an edge_t.
-  std::vector<edge_t> degrees(n, 0);
-  {
-    ProgressReporter progress("Computing degrees");
-    for (uint64_t i = 0; i < n; ++i) {
-      for (const node_t v : graph->neighs(i)) {
-        if (i < v) {
-          CheckBelow(v, n, [&] {
-            return "Neighbour out of range: node " + std::to_string(i) + " lists " +
-                   std::to_string(v) + ", but the graph has " + std::to_string(n) + " nodes";
-          });
-          ++degrees[i];
-          ++degrees[v];
-        }
-        progress.tick();
-      }
-    }
-  }
+  const std::vector<edge_t> degrees = CountDegrees(*graph);
   write(n, '\n');
   {
     ProgressReporter progress("Outputting nodes");
-    for (uint64_t i = 0; i < n; ++i) {
-      write(i, ' ', degrees[i], '\n');
-      progress.tick();
-    }
+    const uint64_t per_chunk = ItemsPerChunk(n, kChunkTextBytes / kLongestNodeLine);
+    WriteChunksInOrder((uint64_t{n} + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
+                       [&](uint64_t c, TextBuffer& text) {
+                         const uint64_t begin = c * per_chunk;
+                         const uint64_t end = std::min<uint64_t>(n, begin + per_chunk);
+                         for (uint64_t i = begin; i < end; ++i) {
+                           text.Append(i);
+                           text.Append(' ');
+                           text.Append(uint64_t{degrees[i]});
+                           text.Append('\n');
+                         }
+                         return end - begin;
+                       });
   }
   WriteEdgeLines(*graph);
   output.Close();

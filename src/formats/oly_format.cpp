@@ -23,25 +23,13 @@ std::unique_ptr<Graph> ReadOLY(int options) {
                              " (a graph holds at most " + std::to_string(kMaxEntries) + " edges)");
   EdgeListBuilder builder(options);
   builder.Reserve(CapByInputSize(edges));
-  for (;;) {
-    const uint64_t u = nextInt();
-    const uint64_t v = nextInt();
-    if (u == kEndOfInput || v == kEndOfInput) break;
-    builder.Add(u, v);
-  }
+  builder.AddTextRecords(2);
   return builder.Build();
 }
 
 void WriteOLY(const Graph* graph) {
   ChangeOutputFile output(flags::output_file);
-  uint64_t edges = 0;
-  {
-    ProgressReporter progress("Counting edges");
-    ForEachEdgeOnce(*graph, [&](uint64_t, node_t) {
-      ++edges;
-      progress.tick();
-    });
-  }
+  const uint64_t edges = CountEdgesOnce(*graph);
   write(graph->size(), ' ', edges, '\n');
   WriteEdgeLines(*graph);
   output.Close();

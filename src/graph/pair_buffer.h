@@ -27,6 +27,17 @@ class PairBuffer {
   void reserve(uint64_t capacity) {
     if (capacity > capacity_) Grow(capacity);
   }
+  // Room for `count` more pairs at the end, which the caller fills in place
+  // (parallel readers, each in its own range), then trims with truncate().
+  Pair* append_uninitialized(uint64_t count) {
+    reserve(size_ + count);
+    Pair* appended = data_ + size_;
+    size_ += count;
+    return appended;
+  }
+  void truncate(uint64_t size) {
+    if (size < size_) size_ = size;
+  }
   // Gives the memory back at once.
   void clear() {
     std::free(data_);

@@ -1,6 +1,7 @@
 #include "io/input.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,13 +15,15 @@
 #include "flags.h"
 #include "io/output.h"
 
-// A readable source with a block buffer of its own. Plain input is read with
-// read(2) in large blocks; gzip input is inflated into the same buffer.
+// A readable source with a block buffer of its own. A regular file that the
+// tool opened itself is mapped and scanned in place; other plain input is read
+// with read(2) in large blocks; gzip input is inflated into the same buffer.
 class InputStream {
  public:
   InputStream(int fd, std::string name, bool owns_fd)
-      : fd_(fd), name_(std::move(name)), owns_fd_(owns_fd), buffer_(kBlockSize) {}
+      : fd_(fd), name_(std::move(name)), owns_fd_(owns_fd), buffer_(kInputBlockBytes) {}
   ~InputStream() {
+    Unmap();
     if (inflating_) inflateEnd(&zstream_);
     if (owns_fd_) close(fd_);
   }
@@ -36,15 +39,45 @@ class InputStream {
         return !at_end_;
       }
     }
-    if (at_end_) return false;
-    const size_t got = inflating_ ? Inflate() : ReadRaw(buffer_.data(), buffer_.size());
+    const size_t got = Fill(buffer_.data(), buffer_.size());
     pos_ = buffer_.data();
     end_ = pos_ + got;
-    if (got == 0) at_end_ = true;
     return got != 0;
   }
 
+  // The next bytes of the input, up to n of them, into `into`; 0 at the end.
+  size_t Fill(unsigned char* into, size_t n) {
+    if (!started_) Start();
+    if (at_end_ || mapping_ != nullptr) return 0;
+    const size_t got = inflating_ ? Inflate(into, n) : ReadRaw(into, n);
+    if (got == 0) at_end_ = true;
+    return got;
+  }
+
+  // The bytes buffered and not scanned yet (for a mapped file, the rest of
+  // the file), now counted as scanned.
+  Span<unsigned char> TakeBuffered() {
+    if (!started_) Start();
+    const Span<unsigned char> rest(pos_, static_cast<uint64_t>(end_ - pos_));
+    pos_ = end_;
+    return rest;
+  }
+  bool Mapped() {
+    if (!started_) Start();
+    return mapping_ != nullptr;
+  }
+  // Ends the mapping once its bytes are scanned: its pages count in the
+  // process's resident memory for as long as it lives.
+  void Unmap() {
+    if (mapping_ == nullptr) return;
+    munmap(mapping_, file_size_);
+    mapping_ = nullptr;
+    pos_ = end_ = nullptr;
+    at_end_ = true;
+  }
+
   uint64_t SizeBound() const {
+    if (mapping_ != nullptr) return static_cast<uint64_t>(end_ - pos_);
     if (inflating_ || !regular_) return 0;
     const off_t offset = lseek(fd_, 0, SEEK_CUR);
     const uint64_t unread_file = offset >= 0 && static_cast<uint64_t>(offset) <= file_size_
@@ -57,8 +90,6 @@ class InputStream {
   const unsigned char* end_ = nullptr;
 
  private:
-  static constexpr size_t kBlockSize = 1 << 18;
-
   size_t ReadRaw(unsigned char* into, size_t n) {
     for (;;) {
       const ssize_t got = read(fd_, into, n);
@@ -68,7 +99,25 @@ class InputStream {
     }
   }
 
-  // Decides between plain and gzip input from the first bytes.
+  // Maps a regular file that this stream opened (standard input keeps its
+  // file offset semantics and is read); false when mapping fails.
+  bool Map() {
+    if (!owns_fd_ || !regular_ || file_size_ == 0) return false;
+    void* mapped = mmap(nullptr, file_size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (mapped == MAP_FAILED) return false;
+    mapping_ = static_cast<unsigned char*>(mapped);
+    if (file_size_ >= 2 && mapping_[0] == 0x1f && mapping_[1] == 0x8b) {
+      munmap(mapping_, file_size_);  // compressed: inflated through read(2)
+      mapping_ = nullptr;
+      return false;
+    }
+    madvise(mapping_, file_size_, MADV_SEQUENTIAL);
+    pos_ = mapping_;
+    end_ = mapping_ + file_size_;
+    return true;
+  }
+
+  // Decides between mapped, plain and gzip input from the first bytes.
   void Start() {
     started_ = true;
     struct stat st;
@@ -76,6 +125,7 @@ class InputStream {
       regular_ = true;
       file_size_ = static_cast<uint64_t>(st.st_size);
     }
+    if (Map()) return;
     size_t got = 0;
     while (got < 2) {
       const size_t more = ReadRaw(buffer_.data() + got, buffer_.size() - got);
@@ -84,7 +134,7 @@ class InputStream {
     }
     if (got >= 2 && buffer_[0] == 0x1f && buffer_[1] == 0x8b) {
       compressed_.assign(buffer_.begin(), buffer_.begin() + got);
-      compressed_.resize(kBlockSize);
+      compressed_.resize(kInputBlockBytes);
       std::memset(&zstream_, 0, sizeof zstream_);
       if (inflateInit2(&zstream_, 15 + 16) != Z_OK)
         throw std::runtime_error("Cannot start gzip decompression: " + name_);
@@ -98,10 +148,10 @@ class InputStream {
     end_ = pos_ + got;
   }
 
-  size_t Inflate() {
-    zstream_.next_out = buffer_.data();
-    zstream_.avail_out = static_cast<uInt>(buffer_.size());
-    while (zstream_.avail_out == buffer_.size()) {
+  size_t Inflate(unsigned char* into, size_t n) {
+    zstream_.next_out = into;
+    zstream_.avail_out = static_cast<uInt>(n);
+    while (zstream_.avail_out == n) {
       if (zstream_.avail_in == 0) {
         const size_t got = ReadRaw(compressed_.data(), compressed_.size());
         if (got == 0) {
@@ -121,7 +171,7 @@ class InputStream {
         throw std::runtime_error("Invalid gzip data: " + name_);
       }
     }
-    return buffer_.size() - zstream_.avail_out;
+    return n - zstream_.avail_out;
   }
 
  private:
@@ -136,6 +186,7 @@ class InputStream {
   bool inflating_ = false;
   bool member_done_ = false;
   uint64_t file_size_ = 0;
+  unsigned char* mapping_ = nullptr;
   z_stream zstream_;
 };
 
@@ -183,6 +234,21 @@ uint64_t nextInt() {
 }
 
 uint64_t InputSizeBound() { return Current().SizeBound(); }
+
+bool InputIsMapped() { return Current().Mapped(); }
+
+Span<unsigned char> TakeBufferedInput() { return Current().TakeBuffered(); }
+
+size_t ReadInputBlock(unsigned char* into) { return Current().Fill(into, kInputBlockBytes); }
+
+void ReleaseInputPages(Span<unsigned char> scanned) {
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(scanned.begin()) + page - 1) / page * page;
+  const uintptr_t end = reinterpret_cast<uintptr_t>(scanned.end()) / page * page;
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void ReleaseInputMapping() { Current().Unmap(); }
 
 ChangeInputFile::ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous)
     : file_(std::move(file)), previous_(previous) {}

@@ -3,8 +3,11 @@
 // process-wide input stream to the file named by flags::input_file.
 // Input compressed with gzip is recognised by its magic bytes and inflated on
 // the fly, so the scanner sees the decompressed bytes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "util/span.h"
 
 // What nextInt() returns at the end of the input: all ones.
 constexpr uint64_t kEndOfInput = ~uint64_t{0};
@@ -18,6 +21,27 @@ uint64_t nextInt();
 // is unknown (a pipe, a compressed file). Readers use it to cap reservations
 // that a header asks for.
 uint64_t InputSizeBound();
+
+// The block interface of the parallel readers. When the input is a regular
+// file that SetupGraphInput() opened, it is mapped: TakeBufferedInput() gives
+// all its unscanned bytes at once and ReadInputBlock() nothing more. Otherwise
+// TakeBufferedInput() gives what is buffered, then ReadInputBlock() the rest,
+// with the read and gzip errors of nextInt(). Either way the bytes given are
+// counted as scanned, so nextInt() does not see them again.
+bool InputIsMapped();
+Span<unsigned char> TakeBufferedInput();
+// The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at the
+// end of the input. Blocks are of the size that nextInt() reads, so that an
+// inflate error cuts the input at the same byte for both.
+constexpr size_t kInputBlockBytes = size_t{1} << 18;
+size_t ReadInputBlock(unsigned char* into);
+// Drops the pages of a mapped input that lie wholly inside `scanned` from the
+// process's resident memory (a later read maps them again), so that the
+// mapping does not add the whole input to the peak memory of a run.
+void ReleaseInputPages(Span<unsigned char> scanned);
+// Unmaps a mapped input whose bytes are all scanned (the input then ends), so
+// that its pages leave the process's resident memory before the graph is built.
+void ReleaseInputMapping();
 
 class InputStream;
 

@@ -17,10 +17,11 @@ constexpr uint64_t kOutputBufferSize = 65536;
 void flushOutput();
 
 // Appends n bytes; a full buffer is handed on at once, so the stream receives
-// blocks of exactly 65536 bytes between explicit flushes.
+// blocks of exactly 65536 bytes between explicit flushes, whoever formatted
+// the bytes and in whatever pieces they come.
 void writeBytes(const void* data, uint64_t n);
 
-// The buffer itself, for the one-byte fast path below; nothing else touches it.
+// The buffer itself, for the inline functions below; nothing else touches it.
 namespace output_detail {
 extern unsigned char buf[kOutputBufferSize];
 extern uint64_t buf_position;
@@ -31,12 +32,14 @@ inline void writeByte(char byte) {
   if (output_detail::buf_position == kOutputBufferSize) flushOutput();
 }
 
+// The bytes that fit before the buffer is full and handed on: a writer that
+// hands over text formatted elsewhere in pieces of at most this size knows
+// which piece a refused block ends.
+inline uint64_t OutputBufferRoom() { return kOutputBufferSize - output_detail::buf_position; }
+
 // Table-driven decimal text.
 void writeUnsigned(uint64_t value);
 void writeSigned(int32_t value);
-// The line "first second\n" of an edge list, the same bytes as
-// write(first, ' ', second, '\n'), faster when `first` repeats.
-void writeEdgeLine(uint64_t first, uint64_t second);
 
 // Flushes to standard output at the end of a run and reports a failed write
 // there as an error. Called by main before it returns success.

@@ -1,13 +1,24 @@
+#include "io/input.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flags.h"
-#include "io/input.h"
+#include "formats/edge_list.h"
+#include "io/number_chunks.h"
+#include "io/progress.h"
 #include "scoped_flags.h"
 #include "temp_dir.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -39,16 +50,11 @@ TEST(NextInt, DigitRunsAreNumbersAndEverythingElseSeparates) {
     std::string text;
     std::vector<uint64_t> values;
   } cases[] = {
-      {"12 34\n", {12, 34, kEnd, kEnd}},
-      {"12", {12, kEnd, kEnd}},
-      {"a1b22c", {1, 22, kEnd, kEnd}},
-      {"-7", {7, kEnd, kEnd}},
-      {"3.25", {3, 25, kEnd, kEnd}},
-      {"", {kEnd, kEnd}},
-      {"no digits at all\r\n", {kEnd, kEnd}},
-      {"18446744073709551616 5", {0, 5, kEnd, kEnd}},
-      {"18446744073709551615", {kEnd, kEnd}},
-      {"007\t\t8\r\n", {7, 8, kEnd, kEnd}},
+      {"12 34\n", {12, 34, kEnd, kEnd}},      {"12", {12, kEnd, kEnd}},
+      {"a1b22c", {1, 22, kEnd, kEnd}},        {"-7", {7, kEnd, kEnd}},
+      {"3.25", {3, 25, kEnd, kEnd}},          {"", {kEnd, kEnd}},
+      {"no digits at all\r\n", {kEnd, kEnd}}, {"18446744073709551616 5", {0, 5, kEnd, kEnd}},
+      {"18446744073709551615", {kEnd, kEnd}}, {"007\t\t8\r\n", {7, 8, kEnd, kEnd}},
   };
   for (const auto& c : cases) EXPECT_EQ(ScanText(c.text), c.values) << c.text;
 }
@@ -99,6 +105,272 @@ TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
     FAIL() << "opened a missing file";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "No such file or directory: infile");
+  }
+}
+
+// ---- The parallel readers of edge records against the nextInt() loop ----
+
+// What reading the edge records gave: the pairs (sorted, as their order does
+// not matter), the largest end, the progress lines without their times, and
+// the error's message.
+struct Outcome {
+  std::vector<std::pair<node_t, node_t>> pairs;
+  uint64_t max_id = 0;
+  std::string progress;
+  std::string error;
+  bool operator==(const Outcome& o) const {
+    return pairs == o.pairs && max_id == o.max_id && progress == o.progress && error == o.error;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << o.pairs.size() << " pairs, max " << o.max_id << ", error '" << o.error
+             << "', progress of " << o.progress.size() << " bytes ending "
+             << o.progress.substr(o.progress.size() - std::min<size_t>(o.progress.size(), 60));
+}
+
+// Standard error gathered for one scope, with the times of progress lines cut.
+class CapturedProgress {
+ public:
+  CapturedProgress() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CapturedProgress() { std::cerr.rdbuf(previous_); }
+  std::string Text() const {
+    const std::string text = text_.str();
+    std::string cut;
+    size_t from = 0;
+    for (size_t at; (at = text.find("Time taken:", from)) != std::string::npos;) {
+      cut.append(text, from, at - from);
+      from = text.find("ms", at) + 2;
+    }
+    return cut.append(text, from, std::string::npos);
+  }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* previous_;
+};
+
+// A progress interval small enough for the small inputs of the tests.
+constexpr uint64_t kTestInterval = 3;
+
+EdgeRecordRule RuleOf(int width, uint64_t id_bound) {
+  return EdgeRecordRule{width, id_bound, [](uint64_t id) {
+                          throw std::runtime_error("refused " + std::to_string(id));
+                        }};
+}
+
+// The oracle: the sequential loop of nextInt() calls of the readers.
+Outcome ReadByNextInt(const std::string& path, int width, uint64_t id_bound) {
+  const ScopedFlags scoped;
+  flags::input_file = path;
+  Outcome outcome;
+  CapturedProgress captured;
+  {
+    ProgressReporter progress("Reading edges", kTestInterval);
+    try {
+      auto input = SetupGraphInput();
+      for (;;) {
+        const uint64_t u = nextInt();
+        const uint64_t v = nextInt();
+        for (int k = 2; k < width; ++k) nextInt();
+        if (u == kEndOfInput || v == kEndOfInput) break;
+        if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
+        if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
+        if (u == v) continue;
+        outcome.pairs.emplace_back(std::min(u, v), std::max(u, v));
+        outcome.max_id = std::max(outcome.max_id, std::max(u, v));
+        progress.tick();
+      }
+    } catch (const std::runtime_error& e) {
+      outcome.error = e.what();
+    }
+  }
+  std::sort(outcome.pairs.begin(), outcome.pairs.end());
+  outcome.progress = captured.Text();
+  return outcome;
+}
+
+Outcome ReadByChunks(const std::string& path, int width, uint64_t id_bound, uint64_t chunk_bytes) {
+  const ScopedFlags scoped;
+  flags::input_file = path;
+  Outcome outcome;
+  CapturedProgress captured;
+  {
+    ProgressReporter progress("Reading edges", kTestInterval);
+    PairBuffer pairs;
+    try {
+      auto input = SetupGraphInput();
+      outcome.max_id = ReadTextEdges(RuleOf(width, id_bound), pairs, progress, chunk_bytes);
+    } catch (const std::runtime_error& e) {
+      outcome.error = e.what();
+      outcome.max_id = 0;
+    }
+    for (const auto& [a, b] : pairs) outcome.pairs.emplace_back(a, b);
+    if (!outcome.error.empty())  // the oracle's largest end of the pairs kept so far
+      for (const auto& [a, b] : outcome.pairs)
+        outcome.max_id = std::max<uint64_t>(outcome.max_id, b);
+  }
+  std::sort(outcome.pairs.begin(), outcome.pairs.end());
+  outcome.progress = captured.Text();
+  return outcome;
+}
+
+// Restores the thread count at the end of a scope.
+class ScopedThreads {
+ public:
+  explicit ScopedThreads(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
+  ~ScopedThreads() { SetThreadCount(previous_); }
+
+ private:
+  unsigned previous_;
+};
+
+// Numbers small enough for self-loops and refusals, now and then a long digit
+// run (of leading zeros, or one that wraps modulo 2^64 into a refused id) or
+// the all-ones value that ends the loop, between runs of assorted separators;
+// sometimes no separator before or after.
+std::string RandomText(std::mt19937& random, uint64_t numbers) {
+  const std::string separators = " \t\r\n,-.x";
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<uint64_t> small(0, 20);
+  std::string text;
+  const auto separator = [&] {
+    const int length = 1 + percent(random) % 3;
+    for (int k = 0; k < length; ++k) text += separators[percent(random) % separators.size()];
+  };
+  if (percent(random) < 30) separator();
+  for (uint64_t i = 0; i < numbers; ++i) {
+    if (i > 0) separator();
+    const int kind = percent(random);
+    if (kind < 3) {
+      text += std::string(20 + percent(random) % 30, '0') + std::to_string(small(random));
+    } else if (kind == 3 && percent(random) < 20) {
+      text += "18446744073709551615";
+    } else if (kind == 4 && percent(random) < 20) {
+      text += std::string(20 + percent(random) % 30, static_cast<char>('1' + percent(random) % 9));
+    } else {
+      if (kind < 10) text += "00";
+      text += std::to_string(small(random));
+    }
+  }
+  if (percent(random) < 50) separator();
+  return text;
+}
+
+TEST(TextEdges, ChunksOnEveryThreadCountGiveTheRecordsOfTheNextIntLoop) {
+  std::mt19937 random(11);
+  TempDir dir;
+  const std::string path = dir / "g.txt";
+  for (int round = 0; round < 25; ++round) {
+    const uint64_t numbers =
+        round == 0 ? 0 : std::uniform_int_distribution<uint64_t>(1, 300)(random);
+    const std::string text = RandomText(random, numbers);
+    WriteFile(path, text);
+    for (const int width : {2, 3}) {
+      for (const uint64_t id_bound : {kMaxNodeId + 1, uint64_t{19}}) {
+        const Outcome expected = ReadByNextInt(path, width, id_bound);
+        for (const unsigned threads : {1u, 2u, 3u}) {
+          const ScopedThreads scoped(threads);
+          for (const uint64_t chunk_bytes : {1, 2, 5, 64, 0})
+            ASSERT_EQ(ReadByChunks(path, width, id_bound, chunk_bytes), expected)
+                << "text '" << text << "' width " << width << " bound " << id_bound << " threads "
+                << threads << " chunks of " << chunk_bytes;
+        }
+      }
+    }
+  }
+}
+
+// Counted 16 bytes at a time, with lane sums flushed every 4080 bytes.
+TEST(TextEdges, CountNumbersMatchesAByteByByteCount) {
+  std::mt19937 random(9);
+  const std::string text = RandomText(random, 20000);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (int round = 0; round < 200; ++round) {
+    uint64_t begin = random() % text.size(), end = random() % (text.size() + 1);
+    if (begin > end) std::swap(begin, end);
+    if (round == 0) begin = 0, end = text.size();
+    uint64_t expected = 0;
+    for (uint64_t i = begin; i < end; ++i)
+      expected += IsDigit(bytes[i]) && (i == 0 || !IsDigit(bytes[i - 1]));
+    ASSERT_EQ(CountNumbers(bytes, begin, end), expected) << begin << ".." << end;
+  }
+}
+
+// Every block split of a text gives the records of the text in one piece.
+TEST(TextEdges, StreamScannerCarriesNumbersAndRecordsAcrossBlocks) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text =
+        RandomText(random, std::uniform_int_distribution<uint64_t>(0, 40)(random));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (const int width : {2, 3}) {
+      std::vector<std::pair<uint64_t, uint64_t>> whole, split;
+      const auto into = [](std::vector<std::pair<uint64_t, uint64_t>>& records) {
+        return [&records](uint64_t u, uint64_t v) {
+          records.emplace_back(u, v);
+          return true;
+        };
+      };
+      ScanChunkRecords(bytes, text.size(), 0, text.size(), 0, width, into(whole));
+      StreamRecordScanner scanner(width);
+      for (size_t at = 0; at < text.size();) {
+        const size_t length = std::min<size_t>(text.size() - at, random() % 6);
+        scanner.Feed(bytes + at, bytes + at + length, into(split));
+        at += length;
+      }
+      scanner.Finish(into(split));
+      ASSERT_EQ(split, whole) << text;
+    }
+  }
+}
+
+// The text compressed as gzip members of about equal parts, one a string.
+std::vector<std::string> GzipMembers(const TempDir& dir, const std::string& text, int members) {
+  std::vector<std::string> compressed;
+  for (int m = 0; m < members; ++m) {
+    const size_t begin = text.size() * m / members, end = text.size() * (m + 1) / members;
+    gzFile out = gzopen((dir / "member.gz").c_str(), "wb");
+    gzwrite(out, text.data() + begin, static_cast<unsigned>(end - begin));
+    gzclose(out);
+    compressed.push_back(ReadFile(dir / "member.gz"));
+  }
+  return compressed;
+}
+
+// Gzip input goes through the blocks read ahead; several blocks of it, so that
+// numbers and records cross blocks, and errors come after records were kept.
+TEST(TextEdges, GzipInputGivesTheRecordsAndErrorsOfTheNextIntLoop) {
+  std::mt19937 random(3);
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text += std::to_string(random() % 5000) + (i % 2 ? "\n" : " ");
+  const std::string path = dir / "g.gz";
+  std::vector<std::string> members = GzipMembers(dir, text, 3);
+  const std::string whole = members[0] + members[1] + members[2];
+  // A wrong check value at the end of the second member.
+  members[1][members[1].size() - 8] ^= 0x5a;
+  const std::string damaged = members[0] + members[1] + members[2];
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* error;
+  } cases[] = {
+      {"members", whole, ""},
+      {"truncated", whole.substr(0, whole.size() / 2), "Truncated gzip data: "},
+      {"damaged", damaged, "Invalid gzip data: "},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.bytes);
+    for (const int width : {2, 3}) {
+      const Outcome expected = ReadByNextInt(path, width, kMaxNodeId + 1);
+      EXPECT_EQ(expected.error, c.error[0] ? c.error + path : "") << c.name;
+      for (const unsigned threads : {1u, 3u}) {
+        const ScopedThreads scoped(threads);
+        EXPECT_EQ(ReadByChunks(path, width, kMaxNodeId + 1, 0), expected)
+            << c.name << " width " << width << " threads " << threads;
+      }
+    }
   }
 }
 

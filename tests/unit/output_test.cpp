@@ -1,12 +1,29 @@
+// GoogleTest comes before io/output.h: its unqualified call write(fd, buf,
+// count) would otherwise pick the `write` template.
+// clang-format off
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <cstdint>
-#include <limits>
-#include <string>
+// clang-format on
 
 #include "io/output.h"
+
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "command_harness.h"
+#include "flags.h"
+#include "graph/graph.h"
+#include "scoped_flags.h"
 #include "temp_dir.h"
+#include "test_graphs.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -27,9 +44,16 @@ TEST(DecimalText, UnsignedAndSignedValues) {
   const struct {
     uint64_t value;
     const char* text;
-  } unsigned_cases[] = {{0, "0"},          {7, "7"},       {10, "10"},     {99, "99"},
-                        {100, "100"},      {999, "999"},   {1000, "1000"}, {1005, "1005"},
-                        {100000, "100000"}, {12345678, "12345678"},
+  } unsigned_cases[] = {{0, "0"},
+                        {7, "7"},
+                        {10, "10"},
+                        {99, "99"},
+                        {100, "100"},
+                        {999, "999"},
+                        {1000, "1000"},
+                        {1005, "1005"},
+                        {100000, "100000"},
+                        {12345678, "12345678"},
                         {std::numeric_limits<uint64_t>::max(), "18446744073709551615"}};
   for (const auto& c : unsigned_cases)
     EXPECT_EQ(Written([&] { write(c.value); }), c.text) << c.value;
@@ -37,10 +61,12 @@ TEST(DecimalText, UnsignedAndSignedValues) {
   const struct {
     int32_t value;
     const char* text;
-  } signed_cases[] = {{0, "0"}, {-1, "-1"}, {-2147483647 - 1, "-2147483648"},
-                      {2147483647, "2147483647"}, {-1005, "-1005"}};
-  for (const auto& c : signed_cases)
-    EXPECT_EQ(Written([&] { write(c.value); }), c.text) << c.value;
+  } signed_cases[] = {{0, "0"},
+                      {-1, "-1"},
+                      {-2147483647 - 1, "-2147483648"},
+                      {2147483647, "2147483647"},
+                      {-1005, "-1005"}};
+  for (const auto& c : signed_cases) EXPECT_EQ(Written([&] { write(c.value); }), c.text) << c.value;
 }
 
 TEST(DecimalText, MixedValuesInArgumentOrder) {
@@ -126,6 +152,305 @@ TEST(OutputRedirection, ScopeLeftByAnErrorDropsItsPendingBytes) {
   }
   EXPECT_EQ(ReadFile(dir / "outer"), "kept after");
   EXPECT_EQ(ReadFile(dir / "inner"), "");
+}
+
+// The graph writers at several thread counts against a plain sequential
+// writer of each format: the bytes, the progress lines, and on a refused write
+// or a refused list the error and the progress lines printed before it.
+
+// What a writer leaves: the file, its progress lines as "name: count", and the
+// error that ended it, if any.
+struct WriterRun {
+  std::string text;
+  std::vector<std::string> progress;
+  std::string error;
+};
+
+bool operator==(const WriterRun& a, const WriterRun& b) {
+  return a.text == b.text && a.progress == b.progress && a.error == b.error;
+}
+
+std::ostream& operator<<(std::ostream& out, const WriterRun& run) {
+  out << run.text.size() << " bytes, " << run.progress.size() << " progress lines";
+  if (!run.progress.empty()) out << " ending \"" << run.progress.back() << "\"";
+  return out << ", error \"" << run.error << "\"";
+}
+
+// Where a writer's bytes go: a file, or a stream that refuses one block with
+// the given error (every block from the first on /dev/full; from the sixth on
+// a file held to 5.5 blocks by the file size limit).
+struct Sink {
+  std::string name;
+  uint64_t refused_block;
+  std::string error;
+};
+constexpr uint64_t kNoBlock = ~uint64_t{0};
+
+// The plain writer: text appended piece by piece, ticks counted one by one.
+// The piece that reaches the last byte of the refused block fails, as the
+// buffer hands a block on as soon as it is full.
+class PlainWriter {
+ public:
+  explicit PlainWriter(const Sink& sink) : sink_(sink) {}
+
+  void Write(const std::string& piece) {
+    if (sink_.refused_block != kNoBlock &&
+        run_.text.size() + piece.size() >= (sink_.refused_block + 1) * kOutputBufferSize)
+      throw std::runtime_error(sink_.error);
+    run_.text += piece;
+  }
+  void Begin(const std::string& name) {
+    name_ = name;
+    count_ = 0;
+  }
+  void Tick() {
+    if (++count_ % 8192 == 0) Report();
+  }
+  void End() {
+    Report();
+    name_.clear();
+  }
+
+  // Runs the body; an error ends the current phase's progress first.
+  template <typename Body>
+  WriterRun Run(Body body) {
+    try {
+      body(*this);
+    } catch (const std::runtime_error& e) {
+      if (!name_.empty()) End();
+      run_.error = e.what();
+    }
+    return run_;
+  }
+
+ private:
+  void Report() { run_.progress.push_back(name_ + ": " + std::to_string(count_)); }
+
+  const Sink& sink_;
+  WriterRun run_;
+  std::string name_;
+  uint64_t count_ = 0;
+};
+
+std::string Line(uint64_t a, uint64_t b) {
+  return std::to_string(a) + ' ' + std::to_string(b) + '\n';
+}
+
+void PlainEdgeLines(const Lists& lists, PlainWriter& out) {
+  out.Begin("Outputting edges");
+  for (uint64_t i = 0; i < lists.size(); ++i)
+    for (const node_t v : lists[i])
+      if (i < v) {
+        out.Write(Line(i, v));
+        out.Tick();
+      }
+  out.End();
+}
+
+void PlainEl(const Lists& lists, PlainWriter& out) { PlainEdgeLines(lists, out); }
+
+void PlainTsv(const Lists& lists, PlainWriter& out) {
+  out.Begin("Outputting edges");
+  for (uint64_t i = 0; i < lists.size(); ++i)
+    for (const node_t v : lists[i])
+      if (i < v) {
+        const std::string a = std::to_string(i), b = std::to_string(v);
+        out.Write(a + '\t' + b + "\t1\n" + b + '\t' + a + "\t1\n");
+        out.Tick();
+      }
+  out.End();
+}
+
+void PlainOly(const Lists& lists, PlainWriter& out) {
+  uint64_t edges = 0;
+  out.Begin("Counting edges");
+  for (uint64_t i = 0; i < lists.size(); ++i)
+    for (const node_t v : lists[i])
+      if (i < v) {
+        ++edges;
+        out.Tick();
+      }
+  out.End();
+  out.Write(Line(lists.size(), edges));
+  PlainEdgeLines(lists, out);
+}
+
+void PlainNde(const Lists& lists, PlainWriter& out) {
+  const uint64_t n = lists.size();
+  std::vector<uint64_t> degrees(n);
+  out.Begin("Computing degrees");
+  for (uint64_t i = 0; i < n; ++i)
+    for (const node_t v : lists[i]) {
+      if (i < v) {
+        if (v >= n)
+          throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
+                                   std::to_string(v) + ", but the graph has " + std::to_string(n) +
+                                   " nodes");
+        ++degrees[i];
+        ++degrees[v];
+      }
+      out.Tick();
+    }
+  out.End();
+  out.Write(std::to_string(n) + '\n');
+  out.Begin("Outputting nodes");
+  for (uint64_t i = 0; i < n; ++i) {
+    out.Write(Line(i, degrees[i]));
+    out.Tick();
+  }
+  out.End();
+  PlainEdgeLines(lists, out);
+}
+
+const struct WriterCase {
+  const char* format;
+  void (*plain)(const Lists&, PlainWriter&);
+} kWriters[] = {{"el", PlainEl}, {"tsv", PlainTsv}, {"oly", PlainOly}, {"nde", PlainNde}};
+
+// The bytes are compared when the stream takes them all.
+WriterRun PlainRun(const WriterCase& writer, const Lists& lists, const Sink& sink) {
+  WriterRun run = PlainWriter(sink).Run([&](PlainWriter& out) { writer.plain(lists, out); });
+  if (sink.refused_block != kNoBlock) run.text.clear();
+  return run;
+}
+
+// Files written by this process stop growing at `bytes`: a write beyond that
+// fails with "File too large" instead of raising the signal.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(uint64_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_;
+  void (*previous_handler_)(int);
+};
+
+// The registered writer of the format, to the sink.
+WriterRun RealRun(const WriterCase& writer, const Lists& lists, const Sink& sink) {
+  const InMemoryGraph graph = FromLists(lists);
+  const ScopedFlags scoped;
+  flags::output_file = sink.name;
+  WriterRun run;
+  CommandRun progress;
+  testing::internal::CaptureStderr();
+  try {
+    std::unique_ptr<ScopedFileSizeLimit> limit;
+    if (sink.refused_block != kNoBlock && sink.name != "/dev/full")
+      limit = std::make_unique<ScopedFileSizeLimit>(sink.refused_block * kOutputBufferSize + 100);
+    Graph::Writers().at(writer.format)(&graph);
+  } catch (const std::runtime_error& e) {
+    run.error = e.what();
+  }
+  command_harness::SplitStandardError(testing::internal::GetCapturedStderr(), progress);
+  run.progress = progress.progress;
+  if (sink.refused_block == kNoBlock) run.text = ReadFile(sink.name);
+  return run;
+}
+
+// The thread count for the length of a scope.
+class ScopedThreads {
+ public:
+  explicit ScopedThreads(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
+  ~ScopedThreads() { SetThreadCount(previous_); }
+  ScopedThreads(const ScopedThreads&) = delete;
+  ScopedThreads& operator=(const ScopedThreads&) = delete;
+
+ private:
+  unsigned previous_;
+};
+
+constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
+
+struct NamedLists {
+  std::string name;
+  Lists lists;
+};
+
+// Uniform and skewed (hubs whose lists span chunks), each edge once and in
+// both lists, with outputs of many 64 KiB blocks; ids and targets of every
+// length; no nodes, and nodes without edges.
+std::vector<NamedLists> WriterGraphs() {
+  std::mt19937_64 random(20261231);
+  std::vector<NamedLists> graphs;
+  for (const bool skewed : {false, true}) {
+    const node_t nodes = 30000;
+    const Edges edges = RandomEdges(random, nodes, 60000, skewed);
+    const std::string name = skewed ? "skewed" : "uniform";
+    graphs.push_back({name + ", each edge once", OrientedLists(nodes, edges)});
+    graphs.push_back({name + ", in both lists", SymmetricLists(nodes, edges)});
+  }
+  graphs.push_back({"no nodes", {}});
+  graphs.push_back({"no edges", Lists(5)});
+  // Targets beyond the node count, as bin lists may hold: the nde writer
+  // refuses the first one, after more than 8192 entries.
+  Lists beyond = OrientedLists(20000, RandomEdges(random, 20000, 40000, false));
+  beyond[9000].push_back(4294967295u);
+  beyond[9000].push_back(1000000000u);
+  beyond[15000].push_back(20000u);
+  graphs.push_back({"targets beyond the node count", beyond});
+  return graphs;
+}
+
+TEST(ParallelWriters, GiveTheBytesAndProgressOfThePlainWriterAtEveryThreadCount) {
+  TempDir dir;
+  const Sink file{dir / "out", kNoBlock, ""};
+  for (const NamedLists& graph : WriterGraphs())
+    for (const WriterCase& writer : kWriters) {
+      const WriterRun expected = PlainRun(writer, graph.lists, file);
+      for (const unsigned threads : kThreadCounts) {
+        const ScopedThreads scoped(threads);
+        EXPECT_EQ(RealRun(writer, graph.lists, file), expected)
+            << writer.format << ", " << graph.name << ", " << threads << " threads";
+      }
+    }
+}
+
+TEST(ParallelWriters, NdeRefusesTheFirstTargetBeyondTheNodeCountInListOrder) {
+  const std::vector<NamedLists> graphs = WriterGraphs();
+  const Lists& beyond = graphs.back().lists;
+  TempDir dir;
+  const Sink file{dir / "out", kNoBlock, ""};
+  const WriterRun expected = PlainRun(kWriters[3], beyond, file);
+  ASSERT_EQ(expected.error,
+            "Neighbour out of range: node 9000 lists 4294967295, but the graph has 20000 nodes");
+  ASSERT_GT(expected.progress.size(), 1u);
+  for (const unsigned threads : kThreadCounts) {
+    const ScopedThreads scoped(threads);
+    EXPECT_EQ(RealRun(kWriters[3], beyond, file), expected) << threads << " threads";
+  }
+}
+
+// The count stops before the step that would have filled the refused block,
+// whichever thread formatted that step and wherever in its chunk it lies.
+TEST(ParallelWriters, StopAtTheSameStepWhenTheStreamRefusesABlock) {
+  TempDir dir;
+  const std::string limited = dir / "limited";
+  const Sink sinks[] = {{"/dev/full", 0, "No space left on device: write to /dev/full"},
+                        {limited, 5, "File too large: write to " + limited}};
+  for (const Sink& sink : sinks)
+    for (const NamedLists& graph : WriterGraphs())
+      for (const WriterCase& writer : kWriters) {
+        const WriterRun expected = PlainRun(writer, graph.lists, sink);
+        if (expected.error != sink.error) continue;  // shorter than the refused block
+        for (const unsigned threads : kThreadCounts) {
+          const ScopedThreads scoped(threads);
+          EXPECT_EQ(RealRun(writer, graph.lists, sink), expected)
+              << sink.name << ", " << writer.format << ", " << graph.name << ", " << threads
+              << " threads";
+        }
+      }
 }
 
 }  // namespace
