@@ -1,73 +1,256 @@
 #include "graph/build_from_pairs.h"
 
+#include <omp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/radix_sort.h"
 #include "io/progress.h"
+#include "util/huge_pages.h"
+#include "util/parallel.h"
 
 namespace {
 
-// Counts become starts: entry k + 1 holds the count of key k on the way in,
-// entry k the start of key k's bucket on the way out.
-void CountsToStarts(std::vector<edge_t>& counts) {
-  for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+// Fewer items a thread than this do not pay for starting the threads.
+constexpr uint64_t kLeastItemsPerThread = uint64_t{1} << 16;
+
+unsigned ThreadsFor(uint64_t items) {
+  return static_cast<unsigned>(
+      std::min<uint64_t>(ThreadCount(), std::max<uint64_t>(1, items / kLeastItemsPerThread)));
+}
+
+// An entry (s, t) of the lists is kept in the bucket of the high bits of s,
+// as one 32-bit key: the low bits of s above t. Sorting the keys of a bucket
+// sorts its entries by source, then target, and the buckets follow each other
+// in source order. The buckets are as few as let a key fit in 32 bits, but
+// at least 1024 (one per node in graphs of fewer), so that all threads find work.
+class EntryKeys {
+ public:
+  explicit EntryKeys(uint64_t nodes) {
+    while ((uint64_t{1} << id_bits_) < nodes) ++id_bits_;
+    const int id_bits = static_cast<int>(id_bits_);
+    const int bucket_bits = std::max(2 * id_bits - 32, std::min(id_bits, 10));
+    low_bits_ = static_cast<unsigned>(id_bits - bucket_bits);
+    buckets_ = nodes == 0 ? 0 : ((nodes - 1) >> low_bits_) + 1;
+  }
+
+  uint64_t buckets() const { return buckets_; }
+  unsigned key_bits() const { return low_bits_ + id_bits_; }
+  uint64_t BucketOf(node_t source) const { return uint64_t{source} >> low_bits_; }
+  uint32_t Key(node_t source, node_t target) const {
+    const uint64_t low = uint64_t{source} & ((uint64_t{1} << low_bits_) - 1);
+    return static_cast<uint32_t>(low << id_bits_ | target);
+  }
+  node_t Source(uint64_t bucket, uint32_t key) const {
+    return static_cast<node_t>(bucket << low_bits_ | uint64_t{key} >> id_bits_);
+  }
+  node_t Target(uint32_t key) const {
+    return static_cast<node_t>(key & ((uint64_t{1} << id_bits_) - 1));
+  }
+
+ private:
+  unsigned id_bits_ = 0;  // every id is below 2^id_bits_
+  unsigned low_bits_ = 0;
+  uint64_t buckets_ = 0;
+};
+
+// The places of the buckets' keys, one bucket after the other. Each thread of
+// the scatter has a cursor per bucket; afterwards the last thread's cursors
+// are where the buckets end.
+struct Buckets {
+  std::vector<edge_t> cursors;  // thread by thread, bucket by bucket
+  uint64_t count = 0;
+  unsigned threads = 1;
+
+  edge_t End(uint64_t bucket) const { return cursors[(threads - 1) * count + bucket]; }
+  edge_t Begin(uint64_t bucket) const { return bucket == 0 ? 0 : End(bucket - 1); }
+};
+
+// Writes the key of every entry (each pair's, and with both_ways its
+// reverse's) into its bucket in `keys`. Each thread counts, then scatters, its
+// own slice of the pairs. The cursors take at most one place per node, so with
+// the offsets the node arrays stay within what CheckNodeArraysFit allowed.
+Buckets ScatterIntoBuckets(const PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
+                           uint64_t nodes, uint32_t* keys) {
+  Buckets buckets;
+  buckets.count = entry_keys.buckets();
+  const uint64_t most_threads =
+      std::max<uint64_t>(1, (nodes + 1) / std::max<uint64_t>(1, buckets.count));
+  const unsigned threads =
+      static_cast<unsigned>(std::min<uint64_t>(ThreadsFor(pairs.size()), most_threads));
+  buckets.cursors.assign(threads * buckets.count, 0);
+  const PairBuffer::Pair* const begin = pairs.begin();
+  const uint64_t n = pairs.size(), count = buckets.count;
+#pragma omp parallel num_threads(threads)
+  {
+#pragma omp single
+    buckets.threads = static_cast<unsigned>(omp_get_num_threads());
+    const unsigned team = buckets.threads, t = static_cast<unsigned>(omp_get_thread_num());
+    edge_t* const mine = buckets.cursors.data() + t * count;
+    const PairBuffer::Pair* const first = begin + n * t / team;
+    const PairBuffer::Pair* const last = begin + n * (t + 1) / team;
+    for (const PairBuffer::Pair* pair = first; pair != last; ++pair) {
+      ++mine[entry_keys.BucketOf(pair->first)];
+      if (both_ways) ++mine[entry_keys.BucketOf(pair->second)];
+    }
+#pragma omp barrier
+#pragma omp single
+    {
+      edge_t start = 0;
+      for (uint64_t b = 0; b < count; ++b)
+        for (unsigned u = 0; u < team; ++u)
+          start += std::exchange(buckets.cursors[u * count + b], start);
+    }
+    for (const PairBuffer::Pair* pair = first; pair != last; ++pair) {
+      keys[mine[entry_keys.BucketOf(pair->first)]++] = entry_keys.Key(pair->first, pair->second);
+      if (both_ways)
+        keys[mine[entry_keys.BucketOf(pair->second)]++] = entry_keys.Key(pair->second, pair->first);
+    }
+  }
+  return buckets;
+}
+
+// Sorts every bucket's keys, using `targets` (a place per entry) as scratch,
+// then writes the bucket's targets into its places of `targets` and counts
+// each source's entries in degrees[source + 1]. Buckets cover disjoint sources,
+// so the threads that sort them share nothing.
+void SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* keys,
+                 node_t* targets, edge_t* degrees) {
+  const uint64_t entries = buckets.count == 0 ? 0 : buckets.End(buckets.count - 1);
+  const unsigned threads = ThreadsFor(entries);
+  // A bucket that would hold the others up is sorted by all threads at once,
+  // before the rest are shared out.
+  const uint64_t large = std::max<uint64_t>(kLeastItemsPerThread, entries / (4 * threads));
+  std::vector<uint64_t> large_buckets;
+  std::vector<const uint32_t*> large_sorted;
+  for (uint64_t b = 0; b < buckets.count && threads > 1; ++b) {
+    const edge_t begin = buckets.Begin(b), end = buckets.End(b);
+    if (end - begin < large) continue;
+    large_buckets.push_back(b);
+    large_sorted.push_back(
+        RadixSort(keys + begin, targets + begin, end - begin, entry_keys.key_bits()));
+  }
+  const uint64_t chunk = std::max<uint64_t>(1, buckets.count / (uint64_t{threads} * 64));
+#pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
+  for (uint64_t b = 0; b < buckets.count; ++b) {
+    const edge_t begin = buckets.Begin(b), end = buckets.End(b);
+    if (begin == end) continue;
+    const auto found = std::lower_bound(large_buckets.begin(), large_buckets.end(), b);
+    const uint32_t* const sorted =
+        found != large_buckets.end() && *found == b
+            ? large_sorted[found - large_buckets.begin()]
+            : RadixSort(keys + begin, targets + begin, end - begin, entry_keys.key_bits());
+    // `sorted` may be these very places of `targets`: each key is read before its place is written.
+    for (edge_t k = 0; k < end - begin; ++k) {
+      const uint32_t key = sorted[k];
+      ++degrees[entry_keys.Source(b, key) + 1];
+      targets[begin + k] = entry_keys.Target(key);
+    }
+  }
+}
+
+// values[k] becomes values[0] + ... + values[k]. Each thread sums its slice,
+// then adds the sums of the slices before it.
+void RunningSums(edge_t* values, uint64_t n) {
+  const unsigned threads = ThreadsFor(n);
+  std::vector<edge_t> slice_sums(threads + 1, 0);
+#pragma omp parallel num_threads(threads)
+  {
+    const unsigned team = static_cast<unsigned>(omp_get_num_threads());
+    const unsigned t = static_cast<unsigned>(omp_get_thread_num());
+    edge_t* const first = values + n * t / team;
+    edge_t* const last = values + n * (t + 1) / team;
+    edge_t sum = 0;
+    for (edge_t* value = first; value != last; ++value) sum += *value;
+    slice_sums[t + 1] = sum;
+#pragma omp barrier
+#pragma omp single
+    for (unsigned u = 0; u < team; ++u) slice_sums[u + 1] += slice_sums[u];
+    sum = slice_sums[t];
+    for (edge_t* value = first; value != last; ++value) *value = sum += *value;
+  }
 }
 
 }  // namespace
 
-// The lists are built with two counting sorts instead of a comparison sort of the
-// pairs: sources grouped by target, then targets scattered to their sources in
-// ascending target order, which leaves every list sorted. Each bucket cursor
-// ends at the start of the next bucket, so one array per node serves both as
-// starts and as cursors: 8 bytes per node in all. With `both_ways` every pair
-// also stands for its reverse, which so never needs a place in the pair list.
+// The lists come from a radix sort of the entries by (source, target) instead
+// of a counting sort into one bucket per node, which thrashes the cache once
+// the nodes outgrow it: first a scatter into buckets of sources, each entry
+// packed into a 32-bit key, then 11-bit digit passes inside each bucket. Four
+// bytes an entry besides the pairs, as with a counting sort; with both_ways a
+// pair's reverse gets its key in the scatter and never needs a pair of its own.
+// The passes leave the targets in the lists' places, so the sort needs no
+// array beyond the keys and the lists.
 void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
-  const uint64_t entries_with_repeats = both_ways ? 2 * pairs.size() : pairs.size();
-  CheckEntriesFit(entries_with_repeats);
+  const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
+  CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
-  std::vector<edge_t> target_bucket(nodes + 1, 0);
+  const EntryKeys entry_keys(nodes);
   std::vector<edge_t>& offsets = graph.offsets_;
   offsets.assign(nodes + 1, 0);
-  for (const auto& [source, target] : pairs) {
-    target_bucket[target + 1]++;
-    offsets[source + 1]++;
-    if (both_ways) {
-      target_bucket[source + 1]++;
-      offsets[target + 1]++;
-    }
-  }
-  CountsToStarts(target_bucket);
-  CountsToStarts(offsets);
-
-  std::vector<node_t> sources_by_target(both_ways ? 2 * pairs.size() : pairs.size());
-  for (const auto& [source, target] : pairs) {
-    sources_by_target[target_bucket[target]++] = source;
-    if (both_ways) sources_by_target[target_bucket[source]++] = target;
-  }
+  HugePageArray<uint32_t> keys(entries);
+  const Buckets buckets = ScatterIntoBuckets(pairs, both_ways, entry_keys, nodes, keys.data());
   pairs.clear();
-  // Now target_bucket[t] is where the bucket of t ends.
 
-  graph.targets_.resize(sources_by_target.size());
-  edge_t k = 0;
-  for (uint64_t target = 0; target < nodes; ++target)
-    for (; k < target_bucket[target]; ++k)
-      graph.targets_[offsets[sources_by_target[k]]++] = static_cast<node_t>(target);
-  // Now offsets[s] is where the list of s ends: shift back to starts.
-  for (uint64_t source = nodes; source > 0; --source) offsets[source] = offsets[source - 1];
-  offsets[0] = 0;
+  std::vector<node_t>& targets = graph.targets_;
+  targets = std::vector<node_t>();
+  targets.reserve(entries);
+  // Advised before resize() first touches the pages.
+  AdviseHugePages(targets.data(), entries * sizeof(node_t));
+  targets.resize(entries);
+  SortBuckets(buckets, entry_keys, keys.data(), targets.data(), offsets.data());
+  keys.reset();
+  RunningSums(offsets.data() + 1, nodes);
 }
 
+// Runs of consecutive lists of about equal entries are compacted in place in
+// parallel, each at its own start; then the runs move down to close the gaps.
 void DropRepeats(InMemoryGraph& graph) {
   std::vector<edge_t>& offsets = graph.offsets_;
   std::vector<node_t>& targets = graph.targets_;
-  edge_t kept = 0;
-  for (size_t node = 0; node + 1 < offsets.size(); ++node) {
-    const edge_t begin = offsets[node], end = offsets[node + 1];
-    offsets[node] = kept;
-    for (edge_t k = begin; k < end; ++k)
-      if (k == begin || targets[k] != targets[k - 1]) targets[kept++] = targets[k];
+  const uint64_t nodes = offsets.size() - 1, entries = offsets.back();
+  const unsigned threads = ThreadsFor(std::max(nodes, entries));
+  const uint64_t runs = std::min<uint64_t>(nodes, uint64_t{threads} * 8);
+  // Run r holds the lists of nodes [first_node[r], first_node[r + 1]), whose
+  // entries start at first_entry[r].
+  std::vector<uint64_t> first_node(runs + 1, nodes);
+  std::vector<edge_t> first_entry(runs + 1, static_cast<edge_t>(entries));
+  for (uint64_t r = 0; r < runs; ++r) {
+    first_node[r] =
+        std::lower_bound(offsets.begin(), offsets.end(), entries * r / runs) - offsets.begin();
+    first_entry[r] = offsets[first_node[r]];
   }
-  offsets.back() = kept;
-  targets.resize(kept);
+  std::vector<edge_t> kept(runs + 1, 0);  // kept[r + 1]: the entries run r keeps
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+  for (uint64_t r = 0; r < runs; ++r) {
+    edge_t begin = first_entry[r], write = begin;
+    for (uint64_t node = first_node[r]; node < first_node[r + 1]; ++node) {
+      // The next run rewrites its own first offset, so its start comes from first_entry.
+      const edge_t end = node + 1 < first_node[r + 1] ? offsets[node + 1] : first_entry[r + 1];
+      offsets[node] = write - first_entry[r];
+      for (edge_t k = begin; k < end; ++k)
+        if (k == begin || targets[k] != targets[k - 1]) targets[write++] = targets[k];
+      begin = end;
+    }
+    kept[r + 1] = write - first_entry[r];
+  }
+  // Every run moves down or stays, so moving them in order overwrites only moved entries.
+  for (uint64_t r = 0; r < runs; ++r) {
+    if (kept[r + 1] != 0)
+      std::memmove(targets.data() + kept[r], targets.data() + first_entry[r],
+                   kept[r + 1] * sizeof(node_t));
+    kept[r + 1] += kept[r];
+  }
+#pragma omp parallel for num_threads(threads) schedule(static)
+  for (uint64_t r = 0; r < runs; ++r)
+    for (uint64_t node = first_node[r]; node < first_node[r + 1]; ++node) offsets[node] += kept[r];
+  offsets.back() = kept[runs];
+  targets.resize(kept[runs]);
 }
 
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,

@@ -1,5 +1,5 @@
 #pragma once
-// Graph building from a list of pairs: two counting sorts make every list
+// Graph building from a list of pairs: a radix sort makes every list
 // ascending, then repeats are dropped. Shared by the pair-list readers, the
 // nde reader and permute.
 #include <cstdint>

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "formats/edge_list.h"
+#include "graph/build_from_pairs.h"
 #include "graph/memory_limit.h"
+#include "graph/radix_sort.h"
 #include "test_graphs.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -69,10 +72,12 @@ TEST(FormatDetection, FirstKeyInAscendingOrderThatEndsTheName) {
     const char* name;
     bool input;
     const char* format;
-  } cases[] = {{"g.el", true, "el"},       {"g.bel", true, "bel"},    {"model", true, "el"},
-               {"cabin", true, "bin"},     {"g.tsv", true, "tsv"},    {"g.txt", true, ""},
-               {"", true, ""},             {"g.EL", true, ""},        {"g.el.gz", true, "el"},
-               {"g.bin.gz", true, "bin"},  {"g.el.gz", false, ""},    {"g.nde", false, "nde"}};
+  } cases[] = {{"g.el", true, "el"},    {"g.bel", true, "bel"},
+               {"model", true, "el"},   {"cabin", true, "bin"},
+               {"g.tsv", true, "tsv"},  {"g.txt", true, ""},
+               {"", true, ""},          {"g.EL", true, ""},
+               {"g.el.gz", true, "el"}, {"g.bin.gz", true, "bin"},
+               {"g.el.gz", false, ""},  {"g.nde", false, "nde"}};
   for (const auto& c : cases)
     EXPECT_EQ(FormatFromFileName(c.name, formats, c.input), c.format) << c.name;
 }
@@ -85,7 +90,9 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
     CheckNodeArraysFit(uint64_t{1} << 62, 8);
     FAIL() << "2^62 nodes passed";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4611686018427387904 nodes needs over 18446744073709551615 bytes", 0), 0u)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "A graph of 4611686018427387904 nodes needs over 18446744073709551615 bytes", 0),
+              0u)
         << e.what();
   }
   EXPECT_NO_THROW(CheckNodeArraysFit(1000, 8));
@@ -93,29 +100,147 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
 }  // namespace
 
 namespace {
-// The counting-sort build against the plain one: sort the pairs, drop
-// repeats, each list in the order of the sorted pairs.
-TEST(EdgeListNormalisation, CountingSortsGiveTheListsOfTheSortedPairList) {
-  std::mt19937_64 random(7);
-  for (int round = 0; round < 100; ++round) {
-    const uint64_t nodes = 1 + random() % 50, records = random() % 400;
-    const bool both_ways = round % 2 == 1;
-    PairBuffer pairs;
-    std::vector<std::pair<node_t, node_t>> plain;
-    uint64_t max_id = 0;
-    for (uint64_t k = 0; k < records; ++k) {
-      const node_t a = random() % nodes, b = random() % nodes;
-      pairs.push_back(a, b);
-      plain.emplace_back(a, b);
-      if (both_ways) plain.emplace_back(b, a);
-      max_id = std::max<uint64_t>(max_id, std::max(a, b));
+
+// The thread count for the length of a scope.
+class ThreadsForTest {
+ public:
+  explicit ThreadsForTest(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
+  ~ThreadsForTest() { SetThreadCount(previous_); }
+  ThreadsForTest(const ThreadsForTest&) = delete;
+  ThreadsForTest& operator=(const ThreadsForTest&) = delete;
+
+ private:
+  unsigned previous_;
+};
+
+constexpr unsigned kThreadCounts[] = {1, 3, 8};
+
+// Sizes around the switch to a comparison sort (256 keys) and past the
+// switch to threads (64 Ki keys a thread); widths of one pass, of several,
+// of uneven digits and of the whole key.
+TEST(RadixSort, SortsLikeStdSortAtEveryWidthAndThreadCount) {
+  std::mt19937_64 random(11);
+  for (const unsigned threads : kThreadCounts) {
+    const ThreadsForTest scoped(threads);
+    for (const unsigned bits : {0u, 1u, 7u, 11u, 12u, 22u, 30u, 32u}) {
+      for (const uint64_t n : {0ull, 1ull, 255ull, 256ull, 5000ull, 300000ull}) {
+        std::vector<uint32_t> keys(n), scratch(n);
+        for (uint32_t& key : keys) key = static_cast<uint32_t>(random() & ((1ull << bits) - 1));
+        std::vector<uint32_t> expected = keys;
+        std::sort(expected.begin(), expected.end());
+        const uint32_t* sorted = RadixSort(keys.data(), scratch.data(), n, bits);
+        ASSERT_TRUE(sorted == keys.data() || sorted == scratch.data());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sorted))
+            << threads << " threads, " << bits << " bits, " << n << " keys";
+      }
     }
-    std::sort(plain.begin(), plain.end());
-    plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
-    const auto fast = BuildGraphFromPairs(pairs, both_ways, max_id, "Cleaning adj lists");
-    Lists expected(max_id + 1);
-    for (const auto& [source, target] : plain) expected[source].push_back(target);
-    ASSERT_EQ(ListsOf(*fast), expected) << "round " << round;
   }
 }
+
+// Seeded pair lists: uniform, skewed (a few hubs) and a star whose centre's
+// bucket outweighs the rest; ids of up to 22 bits, where a source's bucket
+// takes 12 of them. Pairs in either order and self-loops, as BuildSortedLists
+// accepts any.
+struct PairCase {
+  const char* name;
+  node_t nodes;
+  uint64_t records;
+  enum { kUniform, kSkewed, kStar } shape;
+};
+constexpr PairCase kPairCases[] = {
+    {"tiny uniform", 7, 40, PairCase::kUniform},
+    {"small skewed", 300, 3000, PairCase::kSkewed},
+    {"uniform", 5000, 200000, PairCase::kUniform},
+    {"skewed", 70000, 300000, PairCase::kSkewed},
+    {"star", 1000, 250000, PairCase::kStar},
+    {"wide ids", (node_t{1} << 21) + 3, 150000, PairCase::kUniform},
+};
+
+Edges CasePairs(const PairCase& c, std::mt19937_64& random) {
+  if (c.shape != PairCase::kStar)
+    return RandomEdges(random, c.nodes, c.records, c.shape == PairCase::kSkewed);
+  Edges pairs;
+  for (uint64_t k = 0; k < c.records; ++k) {
+    const node_t leaf = static_cast<node_t>(random() % c.nodes);
+    pairs.emplace_back(k % 2 ? leaf : 0, k % 2 ? 0 : leaf);
+  }
+  return pairs;
+}
+
+// The plain build: every entry (and with both_ways its reverse) as a pair,
+// sorted, each list in the order of the sorted pairs.
+Lists SortedPairLists(node_t nodes, const Edges& pairs, bool both_ways, bool drop_repeats) {
+  Edges entries = pairs;
+  if (both_ways)
+    for (const auto& [s, t] : pairs) entries.emplace_back(t, s);
+  std::sort(entries.begin(), entries.end());
+  if (drop_repeats) entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  Lists lists(nodes);
+  for (const auto& [s, t] : entries) lists[s].push_back(t);
+  return lists;
+}
+
+void FillPairs(const Edges& edges, PairBuffer& pairs) {
+  for (const auto& [s, t] : edges) pairs.push_back(s, t);
+}
+
+TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairList) {
+  std::mt19937_64 random(5);
+  for (const PairCase& c : kPairCases) {
+    const Edges edges = CasePairs(c, random);
+    for (const bool both_ways : {false, true}) {
+      const Lists with_repeats = SortedPairLists(c.nodes, edges, both_ways, false);
+      const Lists without = SortedPairLists(c.nodes, edges, both_ways, true);
+      for (const unsigned threads : kThreadCounts) {
+        const ThreadsForTest scoped(threads);
+        PairBuffer pairs;
+        FillPairs(edges, pairs);
+        InMemoryGraph graph;
+        BuildSortedLists(pairs, both_ways, c.nodes, graph);
+        EXPECT_EQ(pairs.size(), 0u);
+        ASSERT_EQ(ListsOf(graph), with_repeats)
+            << c.name << ", both_ways " << both_ways << ", " << threads << " threads";
+        DropRepeats(graph);
+        ASSERT_EQ(ListsOf(graph), without)
+            << c.name << ", both_ways " << both_ways << ", " << threads << " threads";
+        EXPECT_EQ(graph.targets_.size(), graph.offsets_.back());
+      }
+    }
+  }
+}
+
+// Many small random lists through the whole build, ids from the pairs.
+TEST(SortedLists, BuildGraphFromPairsGivesTheListsOfTheSortedPairList) {
+  std::mt19937_64 random(7);
+  for (const unsigned threads : kThreadCounts) {
+    const ThreadsForTest scoped(threads);
+    for (int round = 0; round < 100; ++round) {
+      const uint64_t nodes = 1 + random() % 50, records = random() % 400;
+      const bool both_ways = round % 2 == 1;
+      Edges edges;
+      uint64_t max_id = 0;
+      for (uint64_t k = 0; k < records; ++k) {
+        edges.emplace_back(random() % nodes, random() % nodes);
+        max_id = std::max<uint64_t>(max_id, std::max(edges.back().first, edges.back().second));
+      }
+      PairBuffer pairs;
+      FillPairs(edges, pairs);
+      const auto fast = BuildGraphFromPairs(pairs, both_ways, max_id, "Cleaning adj lists");
+      ASSERT_EQ(ListsOf(*fast), SortedPairLists(max_id + 1, edges, both_ways, true))
+          << "round " << round << ", " << threads << " threads";
+    }
+  }
+}
+
+TEST(SortedLists, NoPairsGiveEmptyLists) {
+  for (const uint64_t nodes : {0ull, 1ull, 5000ull}) {
+    PairBuffer pairs;
+    InMemoryGraph graph;
+    BuildSortedLists(pairs, true, nodes, graph);
+    DropRepeats(graph);
+    EXPECT_EQ(graph.offsets_, std::vector<edge_t>(nodes + 1, 0));
+    EXPECT_TRUE(graph.targets_.empty());
+  }
+}
+
 }  // namespace
