@@ -13,6 +13,8 @@ namespace {
 // No node: either end of a bucket list. Also the degree of a removed node; no
 // real degree reaches it, since every degree is below the node count.
 constexpr node_t kNone = 0xFFFFFFFF;
+// How many list entries ahead a neighbour's bucket node is fetched.
+constexpr uint64_t kFetchAhead = 8;
 
 // The not yet removed nodes of each current degree, as doubly linked lists over
 // one flat array of 12 bytes per node (and 4 bytes per degree for the backs).
@@ -66,6 +68,10 @@ class DegreeBuckets {
 
   void MarkRemoved(node_t x) { nodes_[x].degree = kNone; }
 
+  void Prefetch(node_t x) const {
+    if (x < nodes_.size()) __builtin_prefetch(&nodes_[x]);
+  }
+
  private:
   struct Node {
     node_t before;  // the node in the slot before, toward the front
@@ -102,7 +108,10 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   const node_t n = graph.size();
   // The reader's check covered the graph alone; one id names every node, so
   // the peeling's own arrays are checked too, beside the graph's offsets.
-  CheckNodeArraysFit(n, sizeof(edge_t) + DegreeBuckets::kBytesPerNode + 2 * sizeof(node_t));
+  static_assert(
+      kPeelingBytesPerNode == sizeof(edge_t) + DegreeBuckets::kBytesPerNode + 2 * sizeof(node_t),
+      "offsets, buckets, order and core values");
+  CheckNodeArraysFit(n, kPeelingBytesPerNode);
   DegreeBuckets buckets(n, MaxDegree(graph));
   for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
 
@@ -123,7 +132,12 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
     // A removal lowers each neighbour by one, so nothing lies below j - 1;
     // only a neighbour listed twice could go lower.
     node_t next_start = j > 0 ? j - 1 : 0;
-    for (const node_t x : graph.neighs(u)) {
+    const Span<node_t> list = graph.neighs(u);
+    for (uint64_t i = 0; i < list.size(); ++i) {
+      // The neighbours come in no useful order: their nodes are fetched a few
+      // entries ahead, while the links of the earlier ones are followed.
+      if (i + kFetchAhead < list.size()) buckets.Prefetch(list[i + kFetchAhead]);
+      const node_t x = list[i];
       CheckNeighbour(u, x, n);
       if (buckets.Removed(x)) continue;
       const node_t v = buckets.Degree(x);

@@ -10,6 +10,11 @@ struct DegeneracyOrder {
   std::vector<node_t> core_values;  // the largest removal degree up to each step
 };
 
+// Bytes per node of the peeling's arrays and the graph's offsets, which
+// CheckNodeArraysFit asks for before either peel starts; the core numbers'
+// arrays take no more.
+constexpr uint64_t kPeelingBytesPerNode = 28;
+
 // Peels a graph whose every edge stands in the lists of both ends, reporting
 // "Degeneracy order" once per step. Each step takes the most recently added
 // node of the smallest current degree. Refuses lists that cannot come from a
@@ -18,6 +23,7 @@ struct DegeneracyOrder {
 // neighbour listed more often than it lists back.
 DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph);
 
-// Entry k is the number of steps whose core value is at least k, for k = 0 up
-// to the degeneracy; empty for no steps.
+// Entry k is the number of values at least k, for k = 0 up to the largest;
+// empty for no values. From the core values of the steps or the core numbers
+// of the nodes alike: entry k is the size of the k-core.
 std::vector<node_t> KCoreSizes(const std::vector<node_t>& core_values);

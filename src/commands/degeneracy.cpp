@@ -1,5 +1,5 @@
-// degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); peels by
-// smallest remaining degree through per-degree buckets, then derives core values and k-core sizes.
+// degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); core numbers
+// by parallel peeling in rounds, or with -s the sequential peel by smallest degree, for k-cores.
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core_numbers.h"
 #include "analysis/degeneracy_order.h"
 #include "commands/commands.h"
 #include "flags.h"
@@ -68,11 +69,19 @@ void Degeneracy(CLI::App* app) {
   save.clear();  // options keep their values between runs in one process
   flags::AddOption(command, "--save,-s", save, "Folder where the produced info should be saved");
   command->callback([]() {
-    // The graph is released as soon as the peeling is done.
+    // The graph is released as soon as the peeling is done. The result lines
+    // need only the core numbers, which the parallel peel finds; the saved
+    // order is the sequential peel's.
+    if (save.empty()) {
+      const std::vector<node_t> core_numbers =
+          ComputeCoreNumbers(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
+      PrintKCoreSample(KCoreSizes(core_numbers));
+      return;
+    }
     const DegeneracyOrder peeling =
         ComputeDegeneracyOrder(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
     PrintKCoreSample(KCoreSizes(peeling.core_values));
-    if (!save.empty()) SaveData(peeling);
+    SaveData(peeling);
   });
 }
 

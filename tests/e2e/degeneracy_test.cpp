@@ -1,12 +1,14 @@
 // degeneracy through the executable: the two result lines, the progress
-// lines, the data folder and its failures, and a real graph checked against
-// core numbers computed another way.
+// lines, the data folder and its failures, the same results with and without
+// a folder at any thread count, and a real graph checked against core
+// numbers computed another way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -192,6 +194,69 @@ TEST(Degeneracy, RealGraphAgreesWithCoreNumbersComputedAnotherWay) {
         std::count_if(core.begin(), core.end(), [&](uint64_t c) { return c >= ks.back(); }));
   }
   EXPECT_EQ(run.ErrLines(), (Lines{Row("Degeneracy:   ", ks), Row("K-core size:  ", sizes)}));
+}
+
+std::string EdgeText(const std::vector<std::pair<uint64_t, uint64_t>>& edges) {
+  std::string text;
+  for (const auto& [u, v] : edges) text += std::to_string(u) + " " + std::to_string(v) + "\n";
+  return text;
+}
+
+// Seeded random edges, both ends drawn evenly or with weight 1 / (rank + 1).
+std::string RandomEdgeText(uint64_t nodes, uint64_t edges, bool skewed, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<double> weights(nodes);
+  for (uint64_t i = 0; i < nodes; ++i) weights[i] = skewed ? 1.0 / (i + 1) : 1.0;
+  std::discrete_distribution<uint64_t> pick(weights.begin(), weights.end());
+  std::vector<std::pair<uint64_t, uint64_t>> pairs;
+  for (uint64_t k = 0; k < edges; ++k) pairs.emplace_back(pick(random), pick(random));
+  return EdgeText(pairs);
+}
+
+// Without a folder the result lines come from the parallel core numbers, with
+// one from the sequential peel: the same lines either way and at any thread
+// count, after the same progress lines.
+TEST(Degeneracy, ResultLinesAreTheSameWithAndWithoutAFolderAtEveryThreadCount) {
+  std::vector<std::pair<uint64_t, uint64_t>> complete, stars, path;
+  for (uint64_t u = 0; u < 80; ++u)
+    for (uint64_t v = u + 1; v < 80; ++v) complete.emplace_back(u, v);
+  for (uint64_t leaf = 2; leaf < 70000; ++leaf) {
+    stars.emplace_back(0, leaf);
+    if (leaf % 3 == 0) stars.emplace_back(1, leaf);
+  }
+  for (uint64_t i = 0; i + 1 < 20000; ++i) path.emplace_back(i, i + 1);
+  const struct {
+    const char* what;
+    std::string el;
+  } cases[] = {
+      {"skewed", RandomEdgeText(100000, 400000, true, 3)},
+      {"uniform", RandomEdgeText(30000, 300000, false, 4)},
+      {"complete", EdgeText(complete)},
+      {"two stars sharing leaves", EdgeText(stars)},
+      {"path", EdgeText(path)},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const RunResult saved =
+        RunSgraph({"-t", "1", "degeneracy", "-f", "el", "-s", dir / "deg"}, c.el);
+    ASSERT_EQ(saved.exit_code, 0) << c.what << ": " << saved.err;
+    Lines progress = saved.Progress();
+    progress.erase(
+        std::remove_if(progress.begin(), progress.end(),
+                       [](const std::string& line) { return line.rfind("Saving data: ", 0) == 0; }),
+        progress.end());
+    for (const char* threads : {"1", "3"}) {
+      const RunResult run = RunSgraph({"-t", threads, "degeneracy", "-f", "el"}, c.el);
+      EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+      EXPECT_EQ(run.ErrLines(), saved.ErrLines()) << c.what << " at " << threads << " threads";
+      EXPECT_EQ(run.Progress(), progress) << c.what << " at " << threads << " threads";
+    }
+    const RunResult saved_at_three =
+        RunSgraph({"-t", "3", "degeneracy", "-f", "el", "-s", dir / "deg3"}, c.el);
+    EXPECT_EQ(saved_at_three.ErrLines(), saved.ErrLines()) << c.what;
+    for (const char* file : {"/degen_order.dat", "/rev_degen_order.dat", "/kcoresize.dat"})
+      EXPECT_TRUE(ReadFile(dir / "deg" + file) == ReadFile(dir / "deg3" + file)) << c.what << file;
+  }
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // The peeling against the bucket-list algorithm written out plainly, on fixed
-// and seeded random graphs, and its refusals of lists no simple graph has.
+// and seeded random graphs, and its refusals of lists no simple graph has; the
+// parallel core numbers against the peeling's, at several thread counts.
 #include "analysis/degeneracy_order.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/core_numbers.h"
 #include "test_graphs.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -194,15 +199,21 @@ TEST(DegeneracyOrder, RefusesANodeCountWhoseArraysCannotFit) {
   };
   const uint64_t memory = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE));
   if (memory >= uint64_t{0xFFFFFFFF} * 28) GTEST_SKIP() << "this machine holds the arrays";
-  try {
-    ComputeDegeneracyOrder(NodesOnly());
-    FAIL() << "the peeling started";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("A graph of 4294967295 nodes needs 120259084260 bytes for "
-                                          "its node arrays, more than the ",
-                                          0),
-              0u)
-        << e.what();
+  const std::function<void(const Graph&)> peels[] = {
+      [](const Graph& graph) { ComputeDegeneracyOrder(graph); },
+      [](const Graph& graph) { ComputeCoreNumbers(graph); }};
+  for (const auto& peel : peels) {
+    try {
+      peel(NodesOnly());
+      FAIL() << "the peeling started";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(
+          std::string(e.what()).rfind("A graph of 4294967295 nodes needs 120259084260 bytes for "
+                                      "its node arrays, more than the ",
+                                      0),
+          0u)
+          << e.what();
+    }
   }
 }
 
@@ -234,6 +245,186 @@ TEST(DegeneracyOrder, ArbitraryListsAreRefusedOrPeeledWhole) {
     }
   }
   EXPECT_GT(peeled, 0);
+}
+
+// The core number of each node as the peeling gives it: the core value of the
+// step that removed it.
+Values CoreNumbersOf(const DegeneracyOrder& peeling) {
+  Values core(peeling.order.size());
+  for (uint64_t step = 0; step < core.size(); ++step)
+    core[peeling.order[step]] = peeling.core_values[step];
+  return core;
+}
+
+// The thread count of the parallel loops for one scope.
+class ThreadCountFor {
+ public:
+  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
+  ~ThreadCountFor() { SetThreadCount(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
+
+// A hub joined to each of `leaves` nodes, the hub first.
+Edges StarEdges(node_t hub, node_t first_leaf, node_t leaves) {
+  Edges edges;
+  for (node_t i = 0; i < leaves; ++i) edges.emplace_back(hub, first_leaf + i);
+  return edges;
+}
+
+Edges PathEdges(node_t nodes) {
+  Edges edges;
+  for (node_t i = 0; i + 1 < nodes; ++i) edges.emplace_back(i, i + 1);
+  return edges;
+}
+
+// Large enough for rounds and scans split over the threads (from 262144
+// nodes and entries), with hubs that many threads lower at once.
+TEST(CoreNumbers, MatchTheSequentialPeelAtEveryThreadCount) {
+  std::mt19937_64 random(20250101);
+  Edges two_stars = StarEdges(0, 2, 300000);
+  for (const auto& edge : StarEdges(1, 2, 100000)) two_stars.push_back(edge);
+  Edges clique_among_isolated = CompleteEdges(60);
+  for (auto& [u, v] : clique_among_isolated) u = 3 * u + 7, v = 3 * v + 7;
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+  } cases[] = {
+      {"uniform", 20000, RandomEdges(random, 20000, 200000, false)},
+      {"skewed", 400000, RandomEdges(random, 400000, 1000000, true)},
+      {"dense skewed", 5000, RandomEdges(random, 5000, 150000, true)},
+      {"complete", 300, CompleteEdges(300)},
+      {"two stars sharing their leaves", 300002, two_stars},
+      {"path", 5000, PathEdges(5000)},
+      {"no edges", 300000, {}},
+      {"a clique among isolated nodes", 3000, clique_among_isolated},
+      {"one node", 1, {}},
+      {"no nodes", 0, {}},
+  };
+  for (const auto& c : cases) {
+    const InMemoryGraph graph = FromLists(SymmetricLists(c.nodes, c.edges));
+    const DegeneracyOrder peeling = ComputeDegeneracyOrder(graph);
+    const Values expected = CoreNumbersOf(peeling);
+    for (const unsigned threads : kThreadCounts) {
+      const ThreadCountFor scope(threads);
+      const Values core = ComputeCoreNumbers(graph);
+      ASSERT_EQ(core, expected) << c.what << " at " << threads << " threads";
+      ASSERT_EQ(KCoreSizes(core), KCoreSizes(peeling.core_values)) << c.what;
+    }
+  }
+}
+
+TEST(CoreNumbers, MatchTheSequentialPeelOnSmallRandomGraphs) {
+  std::mt19937_64 random(4711);
+  for (int round = 0; round < 200; ++round) {
+    const node_t nodes = 1 + random() % 150;
+    const Lists lists =
+        SymmetricLists(nodes, RandomEdges(random, nodes, random() % (6 * nodes + 1), round % 2));
+    const Values expected = CoreNumbersOf(ComputeDegeneracyOrder(FromLists(lists)));
+    const ThreadCountFor scope(kThreadCounts[round % 4]);
+    const Values core = ComputeCoreNumbers(FromLists(lists));
+    ASSERT_EQ(core, expected) << "round " << round;
+    if (round % 10 == 0) {
+      ASSERT_EQ(KCoreSizes(core), ReferenceKCoreSizes(lists)) << "round " << round;
+    }
+  }
+}
+
+// What a peel printed and gave: its message or its core numbers, and its
+// progress lines without their times.
+struct Outcome {
+  std::string error;
+  Values core;
+  std::string progress;
+  bool operator==(const Outcome& other) const {
+    return error == other.error && core == other.core && progress == other.progress;
+  }
+};
+
+template <typename Peel>
+Outcome OutcomeOf(Peel peel) {
+  Outcome outcome;
+  testing::internal::CaptureStderr();
+  try {
+    outcome.core = peel();
+  } catch (const std::runtime_error& e) {
+    outcome.error = e.what();
+  }
+  outcome.progress =
+      std::regex_replace(testing::internal::GetCapturedStderr(), std::regex("[0-9]+ms"), "");
+  return outcome;
+}
+
+void ExpectTheSequentialOutcome(const Lists& lists, const std::string& what) {
+  const InMemoryGraph graph = FromLists(lists);
+  const Outcome expected = OutcomeOf([&] { return CoreNumbersOf(ComputeDegeneracyOrder(graph)); });
+  for (const unsigned threads : kThreadCounts) {
+    const ThreadCountFor scope(threads);
+    const Outcome outcome = OutcomeOf([&] { return ComputeCoreNumbers(graph); });
+    EXPECT_TRUE(outcome == expected) << what << " at " << threads << " threads: \"" << outcome.error
+                                     << "\" against \"" << expected.error << "\"\n"
+                                     << outcome.progress << "against\n"
+                                     << expected.progress;
+  }
+}
+
+// Lists no simple graph has: the sequential peel's refusal, at its step and
+// after its progress lines, or its answer where it accepts them.
+TEST(CoreNumbers, ListsOfNoSimpleGraphGiveTheSequentialPeelsOutcome) {
+  // A long path, so that the peel prints progress lines before it stops.
+  const Lists path = SymmetricLists(20000, PathEdges(20000));
+  const auto path_with = [&](node_t node, node_t target) {
+    Lists lists = path;
+    lists[node].push_back(target);
+    return lists;
+  };
+  const struct {
+    const char* what;
+    Lists lists;
+  } cases[] = {
+      {"degree equal to the node count", {{1, 1}, {0}}},
+      {"target beyond the graph", {{}, {7}, {}}},
+      {"a neighbour listed more often than it lists back", {{1, 1}, {3}, {0}, {}, {}}},
+      {"a self-loop", {{0, 1}, {0}}},
+      {"a repeat listed back as often", {{1, 1}, {0, 0}, {}}},
+      {"an entry not listed back", {{1}, {}, {}}},
+      {"descending lists", {{2, 1}, {0}, {0}}},
+      // As many entries above their node as below, some not listed back.
+      {"ascending lists not listed back", {{1}, {0, 2, 5}, {0, 1, 3, 5}, {0}, {5}, {0, 3}}},
+      {"a path with a target beyond it, late", path_with(19990, 20000)},
+      {"a path with a target beyond it, early", path_with(0, 20001)},
+      {"a path with an entry not listed back", path_with(15000, 3)},
+      {"a path with ascending entries not listed back, as many above as below",
+       [&] {
+         Lists lists = path_with(0, 5000);
+         lists[19999].insert(lists[19999].begin(), 3);
+         return lists;
+       }()},
+  };
+  for (const auto& c : cases) ExpectTheSequentialOutcome(c.lists, c.what);
+
+  // Every other round the lists are ascending and free of their own node, as
+  // a reader's are, but still need not list each entry back.
+  std::mt19937_64 random(99);
+  for (int round = 0; round < 300; ++round) {
+    const node_t nodes = 1 + random() % 12;
+    Lists lists(nodes);
+    for (node_t u = 0; u < nodes; ++u) {
+      auto& list = lists[u];
+      list.resize(random() % nodes);
+      for (node_t& x : list) x = random() % (nodes + (round % 4 == 0 ? 1 : 0));
+      if (round % 2 == 1) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        list.erase(std::remove(list.begin(), list.end(), u), list.end());
+      }
+    }
+    ExpectTheSequentialOutcome(lists, "arbitrary lists, round " + std::to_string(round));
+  }
 }
 
 }  // namespace

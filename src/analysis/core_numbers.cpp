@@ -1,0 +1,306 @@
+#include "analysis/core_numbers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+#include "analysis/degeneracy_order.h"
+#include "graph/memory_limit.h"
+#include "io/progress.h"
+
+namespace {
+
+constexpr node_t kNone = 0xFFFFFFFF;
+// Below these sizes a loop runs on the calling thread alone: a parallel loop
+// costs its team's wake-up and, after it, the time its idle threads spin
+// waiting for the next one, which on a busy machine is taken from the thread
+// doing the work. A round's work is its nodes and their entries; a scan's
+// its nodes.
+constexpr uint64_t kParallelRoundWork = uint64_t{1} << 18;
+constexpr uint64_t kParallelScan = uint64_t{1} << 18;
+
+// The lists as the flat arrays of the graph: node u lists targets[offsets[u]]
+// up to targets[offsets[u + 1]].
+struct Lists {
+  const edge_t* offsets;
+  const node_t* targets;
+  uint64_t nodes;
+  uint64_t Begin(uint64_t u) const { return offsets[u]; }
+  uint64_t End(uint64_t u) const { return offsets[u + 1]; }
+};
+
+// Steps owed to the counters of nodes, gathered per thread in a small table: a
+// hub that most lists hold then takes an atomic step about once per thread and
+// loop, not once per entry, and its counter does not bounce between caches.
+class PendingSteps {
+ public:
+  PendingSteps() { std::fill_n(steps_, kSlots, node_t{0}); }
+
+  // One more step owed to x; the node that held its slot is handed to apply
+  // with its steps.
+  template <typename Apply>
+  void Add(node_t x, Apply&& apply) {
+    const uint64_t slot = (x * uint64_t{0x9E3779B1} >> 20) % kSlots;
+    if (steps_[slot] != 0 && nodes_[slot] != x) {
+      apply(nodes_[slot], steps_[slot]);
+      steps_[slot] = 0;
+    }
+    nodes_[slot] = x;
+    ++steps_[slot];
+  }
+
+  template <typename Apply>
+  void Drain(Apply&& apply) {
+    for (uint64_t slot = 0; slot < kSlots; ++slot)
+      if (steps_[slot] != 0) apply(nodes_[slot], steps_[slot]);
+  }
+
+ private:
+  static constexpr uint64_t kSlots = 4096;
+  node_t nodes_[kSlots];
+  node_t steps_[kSlots];  // 0: the slot is free
+};
+
+// Whether the sequential peel runs to its end on these lists: no degree up to
+// the node count, no target beyond the graph, and every node listed as often
+// as it lists. Then no removal takes a degree below 0, and the core values it
+// finds are those of the degrees it counts down, which any peeling order finds.
+bool SequentialPeelRunsThrough(const Lists& lists) {
+  const uint64_t n = lists.nodes;
+  std::vector<node_t> listed(n, 0);  // how many entries name each node
+  bool within = true;
+#pragma omp parallel reduction(&& : within) if (n + lists.End(n - 1) >= kParallelRoundWork)
+  {
+    PendingSteps pending;
+    const auto count = [&](node_t x, node_t steps) {
+#pragma omp atomic update
+      listed[x] += steps;
+    };
+#pragma omp for schedule(dynamic, 1024) nowait
+    for (uint64_t u = 0; u < n; ++u) {
+      within = within && lists.End(u) - lists.Begin(u) < n;
+      for (uint64_t e = lists.Begin(u); e < lists.End(u) && within; ++e) {
+        const node_t x = lists.targets[e];
+        within = x < n;
+        if (within) pending.Add(x, count);
+      }
+    }
+    pending.Drain(count);
+  }
+  if (!within) return false;
+  bool balanced = true;
+#pragma omp parallel for schedule(static) reduction(&& : balanced) if (n >= kParallelScan)
+  for (uint64_t u = 0; u < n; ++u)
+    balanced = balanced && listed[u] == lists.End(u) - lists.Begin(u);
+  return balanced;
+}
+
+// Appends nodes to a shared array from the threads of a parallel region: each
+// fills a small block of its own and reserves its room in one atomic step.
+class BlockAppender {
+ public:
+  BlockAppender(std::vector<node_t>& array, uint64_t& tail) : array_(array.data()), tail_(tail) {}
+  ~BlockAppender() { Flush(); }
+  BlockAppender(const BlockAppender&) = delete;
+  BlockAppender& operator=(const BlockAppender&) = delete;
+
+  void Add(node_t x) {
+    block_[size_++] = x;
+    if (size_ == kBlock) Flush();
+  }
+
+ private:
+  void Flush() {
+    uint64_t at;
+#pragma omp atomic capture
+    {
+      at = tail_;
+      tail_ += size_;
+    }
+    std::copy_n(block_, size_, array_ + at);
+    size_ = 0;
+  }
+
+  static constexpr uint64_t kBlock = 256;
+  node_t* array_;
+  uint64_t& tail_;
+  node_t block_[kBlock];
+  uint64_t size_ = 0;
+};
+
+// Peeling by levels k = 0, 1, ...: at level k every node of degree k goes,
+// in rounds; a round removes its nodes together and lowers their neighbours
+// above k with atomic steps, and a neighbour that reaches k joins the next
+// round. A node's degree stops at the level it is removed at, its core number.
+class RoundPeeling {
+ public:
+  explicit RoundPeeling(const Lists& lists)
+      : lists_(lists), degree_(lists.nodes), queue_(lists.nodes), live_(lists.nodes) {
+    const uint64_t n = lists.nodes;
+#pragma omp parallel for schedule(static) if (n >= kParallelScan)
+    for (uint64_t u = 0; u < n; ++u)
+      degree_[u] = static_cast<node_t>(lists.End(u) - lists.Begin(u));
+    std::iota(live_.begin(), live_.end(), node_t{0});
+  }
+
+  bool Done() const { return tail_ == lists_.nodes; }
+  bool RoundPending() const { return head_ < tail_; }
+
+  // Queues the live nodes of degree k as the first round; returns the
+  // smallest degree above k among the others (kNone for none).
+  node_t CollectRound(node_t k) {
+    const uint64_t live = live_.size();
+    node_t smallest = kNone;
+#pragma omp parallel reduction(min : smallest) if (live >= kParallelScan)
+    {
+      BlockAppender round(queue_, tail_);
+#pragma omp for schedule(static) nowait
+      for (uint64_t i = 0; i < live; ++i) {
+        const node_t x = live_[i], d = degree_[x];
+        if (d == k) {
+          round.Add(x);
+        } else if (d > k) {
+          smallest = std::min(smallest, d);
+        }
+      }
+    }
+    return smallest;
+  }
+
+  // Removes the pending round at level k, queueing the next; returns the
+  // number of nodes removed.
+  uint64_t RemoveRound(node_t k) {
+    const uint64_t begin = head_, end = tail_;
+    head_ = end;
+    uint64_t work = end - begin;
+    for (uint64_t i = begin; i < end && work < kParallelRoundWork; ++i)
+      work += lists_.End(queue_[i]) - lists_.Begin(queue_[i]);
+    if (work < kParallelRoundWork) {
+      // One thread alone: plain steps, no table.
+      for (uint64_t i = begin; i < end; ++i) {
+        const node_t u = queue_[i];
+        for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+          const node_t x = lists_.targets[e];
+          if (degree_[x] > k && --degree_[x] == k) queue_[tail_++] = x;
+        }
+      }
+      return end - begin;
+    }
+#pragma omp parallel
+    {
+      BlockAppender next(queue_, tail_);
+      PendingSteps pending;
+      const auto lower = [&](node_t x, node_t steps) { Lower(x, steps, k, next); };
+#pragma omp for schedule(dynamic, 16) nowait
+      for (uint64_t i = begin; i < end; ++i) {
+        const node_t u = queue_[i];
+        for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+          const node_t x = lists_.targets[e];
+          if (Above(x, k)) pending.Add(x, lower);
+        }
+      }
+      pending.Drain(lower);
+    }
+    return end - begin;
+  }
+
+  // After level k: drops the removed nodes from the live list once they are
+  // most of it, so that each level's scan costs about what is left.
+  void DropRemoved(node_t k) {
+    const uint64_t left = lists_.nodes - tail_, live = live_.size();
+    if (live < 2 * left) return;
+    std::vector<node_t> kept(left);
+    uint64_t kept_tail = 0;
+#pragma omp parallel if (live >= kParallelScan)
+    {
+      BlockAppender keep(kept, kept_tail);
+#pragma omp for schedule(static) nowait
+      for (uint64_t i = 0; i < live; ++i)
+        if (degree_[live_[i]] > k) keep.Add(live_[i]);
+    }
+    live_ = std::move(kept);
+  }
+
+  std::vector<node_t> TakeCoreNumbers() { return std::move(degree_); }
+
+ private:
+  bool Above(node_t x, node_t k) const {
+    node_t d;
+#pragma omp atomic read
+    d = degree_[x];
+    return d > k;
+  }
+
+  // Takes x down by `steps` but not below k; the thread whose steps bring it
+  // to k queues it. Racing threads may take it below k for a moment: each
+  // puts back what it took beyond k.
+  void Lower(node_t x, node_t steps, node_t k, BlockAppender& next) {
+    node_t d;
+#pragma omp atomic capture
+    {
+      d = degree_[x];
+      degree_[x] -= steps;
+    }
+    if (d > k && d - k > steps) return;  // still above k
+    node_t beyond = steps;
+    if (d > k) {
+      next.Add(x);
+      beyond = steps - (d - k);
+    }
+    if (beyond != 0) {
+#pragma omp atomic update
+      degree_[x] += beyond;
+    }
+  }
+
+  const Lists lists_;
+  std::vector<node_t> degree_;  // current degree; the core number once removed
+  std::vector<node_t> queue_;   // removed and queued nodes, round after round
+  std::vector<node_t> live_;    // a superset of the nodes not yet removed
+  uint64_t head_ = 0;           // queue_[head_, tail_) is the pending round
+  uint64_t tail_ = 0;
+};
+
+static_assert(sizeof(edge_t) + 4 * sizeof(node_t) <= kPeelingBytesPerNode,
+              "offsets, degrees, the queue, the live list and the next live list");
+
+std::vector<node_t> PeelInRounds(const Lists& lists) {
+  ProgressReporter progress("Degeneracy order");
+  RoundPeeling peeling(lists);
+  node_t k = 0;
+  while (!peeling.Done()) {
+    const node_t smallest = peeling.CollectRound(k);
+    if (!peeling.RoundPending()) {
+      k = smallest;  // no node at k: the next level with nodes
+      continue;
+    }
+    while (peeling.RoundPending()) progress.advance(peeling.RemoveRound(k));
+    peeling.DropRemoved(k);
+    ++k;
+  }
+  return peeling.TakeCoreNumbers();
+}
+
+// The sequential peel's own answer, refusals and progress lines included.
+std::vector<node_t> CoreNumbersOfTheSequentialPeel(const Graph& graph) {
+  const DegeneracyOrder peeling = ComputeDegeneracyOrder(graph);
+  std::vector<node_t> core(peeling.order.size());
+  for (uint64_t step = 0; step < core.size(); ++step)
+    core[peeling.order[step]] = peeling.core_values[step];
+  return core;
+}
+
+}  // namespace
+
+std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
+  const node_t n = graph.size();
+  // The same check as the sequential peel's, so that both refuse alike.
+  CheckNodeArraysFit(n, kPeelingBytesPerNode);
+  if (n == 0) return CoreNumbersOfTheSequentialPeel(graph);
+  const Lists lists{graph.offset_data().data(), graph.edge_data().data(), n};
+  // Lists that would stop the sequential peel are rare, and only it knows
+  // where it would stop.
+  if (!SequentialPeelRunsThrough(lists)) return CoreNumbersOfTheSequentialPeel(graph);
+  return PeelInRounds(lists);
+}
