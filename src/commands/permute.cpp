@@ -1,8 +1,10 @@
 // permute: input in any form (read without BIDIRECTIONAL) and a label per node, 32-bit or, with
 // --u64, 64-bit; relabels every stored edge, then sorts, deduplicates and writes the pairs in
 // oriented form.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "commands/commands.h"
 #include "flags.h"
@@ -11,6 +13,7 @@
 #include "graph/pair_buffer.h"
 #include "io/mapped_file.h"
 #include "io/progress.h"
+#include "util/first_error.h"
 
 namespace {
 
@@ -29,8 +32,12 @@ node_t LabelOf(Span<Label> perm, uint64_t i) {
   return static_cast<node_t>(perm[i]);
 }
 
-// Every stored edge with its ends relabelled, smaller label first; returns the
-// largest label used.
+constexpr uint64_t kRangeLength = 1 << 16;  // entries of one parallel step
+
+// Every stored edge with its ends relabelled, smaller label first, at the
+// place of its entry; returns the largest label used. Ranges of entries run
+// in parallel; a failure is that of the first failing range, the entries
+// before it counted, as in one loop over the lists.
 template <typename Label>
 uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
   const node_t n = graph.size();
@@ -38,19 +45,45 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
     throw std::runtime_error("Permutation too short: " + std::to_string(perm.size()) +
                              " labels for " + std::to_string(n) + " nodes");
   pairs.reserve(graph.edges());
-  uint64_t max_label = 0;
   ProgressReporter progress("Creating new edges");
-  for (uint64_t i = 0; i < n; ++i) {
-    const Span<node_t> neighs = graph.neighs(i);
-    if (neighs.empty()) continue;
-    const node_t a = LabelOf(perm, i);
-    for (const node_t x : neighs) {
-      CheckNeighbour(i, x, n);
-      const node_t b = LabelOf(perm, x);
-      pairs.push_back(a < b ? a : b, a < b ? b : a);
-      if ((a < b ? b : a) > max_label) max_label = a < b ? b : a;
-      progress.tick();
-    }
+  if (n == 0) return 0;
+  const edge_t* offsets = graph.offset_data().data();
+  const node_t* targets = graph.edge_data().data();
+  const uint64_t first = offsets[0], end = offsets[n];
+  PairBuffer::Pair* const out = pairs.append_uninitialized(end - first);
+  const uint64_t ranges = (end - first + kRangeLength - 1) / kRangeLength;
+  std::vector<uint64_t> done(ranges);  // the entries each range relabelled
+  FirstError error;
+  uint64_t max_label = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(max : max_label) if (ranges > 1)
+  for (uint64_t r = 0; r < ranges; ++r) {
+    const uint64_t begin = first + r * kRangeLength, stop = std::min(end, begin + kRangeLength);
+    error.Run(r, [&] {
+      uint64_t k = begin;
+      try {
+        uint64_t i = std::upper_bound(offsets, offsets + n + 1, begin) - offsets - 1;
+        node_t a = LabelOf(perm, i);
+        for (; k < stop; ++k) {
+          if (k >= offsets[i + 1]) {  // the next list that is not empty
+            while (k >= offsets[i + 1]) ++i;
+            a = LabelOf(perm, i);
+          }
+          const node_t x = targets[k];
+          CheckNeighbour(i, x, n);
+          const node_t b = LabelOf(perm, x);
+          out[k - first] = {a < b ? a : b, a < b ? b : a};
+          if ((a < b ? b : a) > max_label) max_label = a < b ? b : a;
+        }
+      } catch (...) {
+        done[r] = k - begin;
+        throw;
+      }
+      done[r] = stop - begin;
+    });
+  }
+  for (uint64_t r = 0; r < ranges; ++r) {
+    progress.advance(done[r]);
+    if (done[r] < std::min(end - first - r * kRangeLength, kRangeLength)) error.Rethrow();
   }
   return max_label;
 }

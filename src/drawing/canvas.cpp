@@ -30,13 +30,13 @@ void ClearCanvas() {
   std::memset(img, 255, sizeof img);
 }
 
-void PaintPixel(int32_t x, int32_t y, const Brush& brush) {
-  if (x >= 0 && x < kCanvasSide && y >= 0 && y < kCanvasSide) brush.Blend(PixelAddress(x, y));
+void PaintPixel(int32_t x, int32_t y, const Brush& brush, Rows rows) {
+  if (x >= rows.begin && x < rows.end && y >= 0 && y < kCanvasSide) brush.Blend(PixelAddress(x, y));
 }
 
-void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Brush& brush) {
-  ForEachLinePixel(x0, y0, x1, y1, kCanvasSide,
-                   [&brush](int64_t x, int64_t y) { brush.Blend(PixelAddress(x, y)); });
+void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Brush& brush, Rows rows) {
+  ForEachLinePixelInRows(x0, y0, x1, y1, kCanvasSide, rows.begin, rows.end,
+                         [&brush](int64_t x, int64_t y) { brush.Blend(PixelAddress(x, y)); });
 }
 
 const unsigned char* CanvasPixels() { return img; }

@@ -14,6 +14,12 @@ struct Rgb {
 
 constexpr Rgb kHighlightColor{189, 0, 162};
 
+// The rows [begin, end) of the canvas: a band that one thread paints alone.
+struct Rows {
+  int64_t begin, end;
+};
+constexpr Rows kAllRows{0, kCanvasSide};
+
 // Colour position 0 to 255 on the ramp from (0, 4, 40) to (0, 79, 146).
 constexpr Rgb PaletteColor(uint8_t position) {
   const unsigned c = position;
@@ -41,11 +47,14 @@ class Brush {
 // Every byte 255: white.
 void ClearCanvas();
 
-void PaintPixel(int32_t x, int32_t y, const Brush& brush);
+// Painting in a band of rows skips the pixels outside it as if they were off
+// the canvas.
+void PaintPixel(int32_t x, int32_t y, const Brush& brush, Rows rows = kAllRows);
 
 // Blends every pixel of the line between the two points, both ends included,
-// once (see ForEachLinePixel).
-void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Brush& brush);
+// once (see ForEachLinePixelInRows).
+void PaintLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Brush& brush,
+               Rows rows = kAllRows);
 
 // kCanvasBytes bytes: row 0 from column 0 on, then row 1, and so on.
 const unsigned char* CanvasPixels();

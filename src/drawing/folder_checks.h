@@ -1,7 +1,7 @@
 #pragma once
 // Checks that a data folder fits the node count it is used with, so that no
 // per-node array is read or indexed past its end. Each failure names the
-// file and the offending entry.
+// file and the first offending entry, found on the threads.
 #include <cstdint>
 #include <string>
 

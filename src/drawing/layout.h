@@ -15,7 +15,8 @@ struct NodePixels {
 };
 
 // order[0, n) holds node ids below n. The generator is MT19937 with its
-// default seed, so equal inputs give equal layouts, bit for bit. Each axis is
+// default seed, one stream in order, so equal inputs give equal layouts, bit
+// for bit, at every thread count. Each axis is
 // stretched onto [98, 2061] by itself; an axis on which all nodes share one
 // value puts them on its centre line, pixel 1080.
 NodePixels LayOut(Span<uint64_t> order, uint64_t n);

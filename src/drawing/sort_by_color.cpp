@@ -6,7 +6,15 @@ void SortByColor(edge_info_t* records, uint64_t count) {
   constexpr int kColors = 256;
   uint64_t next[kColors] = {};  // first slot of each bucket not yet settled
   uint64_t end[kColors];
-  for (uint64_t i = 0; i < count; ++i) ++next[records[i].color];
+  // Counted by ranges in parallel; the sums are exact in any order.
+#pragma omp parallel if (count > (1 << 16))
+  {
+    uint64_t counts[kColors] = {};
+#pragma omp for schedule(static) nowait
+    for (uint64_t i = 0; i < count; ++i) ++counts[records[i].color];
+#pragma omp critical
+    for (int c = 0; c < kColors; ++c) next[c] += counts[c];
+  }
   uint64_t start = 0;
   for (int c = 0; c < kColors; ++c) {
     end[c] = start + next[c];

@@ -18,9 +18,9 @@ constexpr uint64_t fingerprint = sizeof(node_t) << 4 | sizeof(edge_t);
 constexpr uint64_t kHeaderBytes = sizeof(fingerprint) + sizeof(node_t);
 
 // A graph whose arrays are the mapped file itself. The constructor checks, in
-// constant time and one pass over the offsets, that every list lies inside the
-// file; targets are not looked at (each user checks a target before indexing
-// a per-node array with it).
+// constant time and one parallel pass over the offsets, that every list lies
+// inside the file; targets are not looked at (each user checks a target
+// before indexing a per-node array with it).
 class MappedGraph : public Graph {
  public:
   explicit MappedGraph(const std::string& filename) : file_(filename) {
@@ -53,12 +53,16 @@ class MappedGraph : public Graph {
     if (offsets_[0] != 0)
       Refuse(filename, "Corrupt bin file",
              "the first offset is " + std::to_string(offsets_[0]) + ", not 0");
+    // The first decrease, found in parallel; the message names it alone.
+    uint64_t decrease = uint64_t{n_} + 1;
+#pragma omp parallel for schedule(static) reduction(min : decrease) if (n_ > (1 << 16))
     for (uint64_t i = 1; i <= n_; ++i)
-      if (offsets_[i] < offsets_[i - 1])
-        Refuse(filename, "Corrupt bin file",
-               "offset " + std::to_string(i) + " (" + std::to_string(offsets_[i]) +
-                   ") is below offset " + std::to_string(i - 1) + " (" +
-                   std::to_string(offsets_[i - 1]) + ")");
+      if (offsets_[i] < offsets_[i - 1] && i < decrease) decrease = i;
+    if (decrease <= n_)
+      Refuse(filename, "Corrupt bin file",
+             "offset " + std::to_string(decrease) + " (" + std::to_string(offsets_[decrease]) +
+                 ") is below offset " + std::to_string(decrease - 1) + " (" +
+                 std::to_string(offsets_[decrease - 1]) + ")");
   }
 
   node_t size() const override { return n_; }

@@ -91,9 +91,8 @@ TEST(BinFormat, RefusesStandardInputMissingFilesAndGzip) {
   const RunResult from_stdin =
       RunSgraph({"convert", "-f", "bin", "-F", "el"}, ReadFile(Fixture("tiny.bin")));
   EXPECT_NE(from_stdin.exit_code, 0);
-  EXPECT_EQ(from_stdin.ErrLines(),
-            Lines{"Reading from stdin in BIN format is not supported.: "
-                  "!flags::input_file.empty()"});
+  EXPECT_EQ(from_stdin.ErrLines(), Lines{"Reading from stdin in BIN format is not supported.: "
+                                         "!flags::input_file.empty()"});
   EXPECT_EQ(from_stdin.Progress(), Lines{});
 
   const RunResult missing = RunSgraph({"convert", "-i", "/nonexistent.bin", "-F", "el"});
@@ -107,6 +106,30 @@ TEST(BinFormat, RefusesStandardInputMissingFilesAndGzip) {
   EXPECT_NE(compressed.exit_code, 0);
   EXPECT_EQ(compressed.ErrLines(),
             Lines{gz + " is gzip-compressed: decompress it before reading it as bin"});
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets that decrease twice, far apart: the first decrease is named at
+// every thread count.
+TEST(BinFormat, TheFirstDecreasingOffsetIsNamedAtEveryThreadCount) {
+  TempDir dir;
+  const uint32_t n = 200000;
+  std::vector<uint32_t> words = {kTag, 0, n};
+  for (uint32_t i = 0; i <= n; ++i) words.push_back(i);
+  words[3 + 150000] = 3;
+  words[3 + 90000] = 7;
+  for (uint32_t i = 0; i < n; ++i) words.push_back(0);
+  WriteFile(dir / "g.bin", Words(words));
+  for (const std::string threads : {"1", "3"}) {
+    const RunResult run = RunSgraph({"-t", threads, "convert", dir / "g.bin", "-F", "el"});
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.ErrLines(), Lines{"Corrupt bin file " + dir / "g.bin" +
+                                    ": offset 90000 (7) is below offset 89999 (89999)"})
+        << threads;
+  }
 }
 
 }  // namespace

@@ -194,3 +194,48 @@ TEST(DrawingInfo, OptionsAndTheirHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A random graph's drawing folder at one thread and at three: the same files
+// and progress lines.
+TEST(DrawingInfo, FoldersAreTheSameAtOneThreadAndAtThree) {
+  TempDir dir;
+  std::mt19937 random(22);
+  std::string text;
+  for (int k = 0; k < 100000; ++k)
+    text += std::to_string(random() % 40000) + " " + std::to_string(random() % 40000) + "\n";
+  WriteFile(dir / "g.el", text);
+  ASSERT_EQ(RunSgraph({"degeneracy", dir / "g.el", "-s", dir / "degeneracy"}).exit_code, 0);
+  std::vector<RunResult> runs;
+  for (const std::string threads : {"1", "3"}) {
+    runs.push_back(RunSgraph({"-t", threads, "drawing_info", "-i", dir / "g.el", "-d",
+                              dir / "degeneracy", "--save", dir / ("drawing" + threads)}));
+    ASSERT_EQ(runs.back().exit_code, 0) << runs.back().err;
+  }
+  EXPECT_EQ(runs[0].Progress(), runs[1].Progress());
+  for (const char* file : {"/n.dat", "/xs.dat", "/ys.dat", "/color_position.dat", "/edge_info.dat"})
+    EXPECT_TRUE(ReadFile(dir / "drawing1" + file) == ReadFile(dir / "drawing3" + file)) << file;
+}
+
+// Two ids of the order that name no node: the first is refused at every
+// thread count.
+TEST(DrawingInfo, TheFirstBadOrderEntryIsNamedAtEveryThreadCount) {
+  TempDir dir;
+  WritePath(dir, 100000);
+  std::vector<uint64_t> order = ReadArray<uint64_t>(dir / "degen_order.dat");
+  order[70000] = 100000;
+  order[90000] = 100007;
+  WriteArray(dir / "degen_order.dat", order);
+  for (const std::string threads : {"1", "3"}) {
+    const RunResult run = RunSgraph({"-t", threads, "drawing_info", "-i", dir / "path.el", "-d",
+                                     dir.path(), "--save", dir / "drawing"});
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.ErrLines(),
+              Lines{"Node id out of range: entry 70000 of " + dir / "degen_order.dat" +
+                    " names node 100000, not below 100000"})
+        << threads;
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -400,6 +401,75 @@ TEST(Drawing, OptionsAndTheirHelp) {
         "Folder where the drawing info has been saved", "--output TEXT REQUIRED",
         "Where the produced image is saved"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// An el text of uniform random pairs.
+std::string RandomPairs(uint32_t nodes, uint32_t pairs, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (uint32_t k = 0; k < pairs; ++k)
+    text += std::to_string(random() % nodes) + " " + std::to_string(random() % nodes) + "\n";
+  return text;
+}
+
+// A random graph's own folders drawn at one thread and at three, with nodes
+// highlighted and erased: the same picture, messages and progress lines.
+TEST(Drawing, PicturesAreTheSameAtOneThreadAndAtThree) {
+  TempDir dir;
+  WriteFile(dir / "g.el", RandomPairs(6000, 40000, 21));
+  ASSERT_EQ(RunSgraph({"degeneracy", dir / "g.el", "-s", dir / "degeneracy"}).exit_code, 0);
+  ASSERT_EQ(RunSgraph({"drawing_info", "-i", dir / "g.el", "-d", dir / "degeneracy", "--save",
+                       dir / "drawing"})
+                .exit_code,
+            0);
+  std::string highlight;
+  for (int i = 0; i < 6000; i += 7) highlight += std::to_string(i) + "\n";
+  WriteFile(dir / "highlight.txt", highlight);
+  const std::vector<std::string> option_sets[] = {
+      {},
+      {"--highlight", dir / "highlight.txt", "--degen-thresh", "9", "--fraction-to-delete", "0.5"},
+  };
+  for (const std::vector<std::string>& options : option_sets) {
+    std::vector<RunResult> runs;
+    std::vector<std::string> pictures;
+    for (const std::string threads : {"1", "3"}) {
+      std::vector<std::string> args = {"-t", threads};
+      for (const std::string& arg : DrawArgs(dir, dir / ("picture" + threads + ".ppm")))
+        args.push_back(arg);
+      args.insert(args.end(), options.begin(), options.end());
+      runs.push_back(RunSgraph(args));
+      ASSERT_EQ(runs.back().exit_code, 0) << runs.back().err;
+      pictures.push_back(ReadFile(dir / ("picture" + threads + ".ppm")));
+    }
+    EXPECT_EQ(pictures[0].size(), kPictureBytes);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << options.size();
+    EXPECT_EQ(runs[0].Progress(), runs[1].Progress());
+    EXPECT_EQ(runs[0].ErrLines(), runs[1].ErrLines());
+    EXPECT_GT(std::count(pictures[0].begin() + 17, pictures[0].end(), '\xff'), 0);
+  }
+}
+
+// The first record that names no node is the one refused, at every thread count.
+TEST(Drawing, TheFirstBadRecordIsNamedAtEveryThreadCount) {
+  TempDir dir;
+  Folders folders = Row({0, 0, 0, 0, 0, 0, 0, 0});
+  folders.records.assign(200000, Record{1, 2, 0});
+  folders.records[90000] = {9, 1, 0};
+  folders.records[150000] = {1, 8, 0};
+  folders.Write(dir);
+  for (const std::string threads : {"1", "3"}) {
+    std::vector<std::string> args = {"-t", threads};
+    for (const std::string& arg : DrawArgs(dir, dir / "picture.ppm")) args.push_back(arg);
+    const RunResult run = RunSgraph(args);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.ErrLines(), Lines{"Node id out of range: record 90000 of " +
+                                    dir / "drawing/edge_info.dat" + " names node 9, not below 8"})
+        << threads;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the refusals that leave no output behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -11,6 +12,7 @@
 
 #include "run.h"
 #include "temp_dir.h"
+#include "words.h"
 
 namespace {
 
@@ -172,7 +174,8 @@ TEST(Permute, WideLabelFileRefusals) {
       {std::string(reinterpret_cast<const char*>(fits), 20), "size_ % sizeof(T) == 0"},
       {std::string(reinterpret_cast<const char*>(too_large), 24),
        "Label too large: node 1 gets 4294967295 (labels must be at most 4294967294)"},
-      {std::string(reinterpret_cast<const char*>(fits), 16), "Permutation too short: 2 labels for 3 nodes"},
+      {std::string(reinterpret_cast<const char*>(fits), 16),
+       "Permutation too short: 2 labels for 3 nodes"},
   };
   for (const auto& c : cases) {
     const RunResult run = Permute(dir, el, c.labels, {"--u64", "-F", "el"});
@@ -180,10 +183,109 @@ TEST(Permute, WideLabelFileRefusals) {
     EXPECT_EQ(run.ErrLines(), Lines{c.message});
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_EQ(Permute(dir, el, std::string(reinterpret_cast<const char*>(fits), 24),
-                    {"--u64", "-F", "el"})
-                .out,
-            "0 1\n1 2\n");
+  EXPECT_EQ(
+      Permute(dir, el, std::string(reinterpret_cast<const char*>(fits), 24), {"--u64", "-F", "el"})
+          .out,
+      "0 1\n1 2\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The path 0 - 1 - ... - (nodes - 1) as el text: entry i of the stored lists
+// is the edge (i, i + 1).
+std::string PathText(uint32_t nodes) {
+  std::string text;
+  for (uint32_t i = 0; i + 1 < nodes; ++i)
+    text += std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+  return text;
+}
+
+std::string WideLabels(const std::vector<uint64_t>& labels) {
+  return std::string(reinterpret_cast<const char*>(labels.data()), labels.size() * 8);
+}
+
+// Runs permute at one thread and at three and expects the same everything.
+RunResult PermuteAtOneAndThree(const TempDir& dir, const std::string& input,
+                               const std::vector<std::string>& options) {
+  std::vector<RunResult> runs;
+  std::vector<std::string> outputs;
+  for (const std::string threads : {"1", "3"}) {
+    std::vector<std::string> args = {"-t",         threads, "permute",
+                                     "-i",         input,   "-p",
+                                     dir / "perm", "-o",    dir / ("out" + threads + ".el")};
+    args.insert(args.end(), options.begin(), options.end());
+    runs.push_back(RunSgraph(args));
+    outputs.push_back(FileExists(dir / ("out" + threads + ".el"))
+                          ? ReadFile(dir / ("out" + threads + ".el"))
+                          : "none");
+  }
+  EXPECT_EQ(runs[0].exit_code, runs[1].exit_code);
+  EXPECT_EQ(runs[0].Progress(), runs[1].Progress());
+  EXPECT_EQ(runs[0].ErrLines(), runs[1].ErrLines());
+  EXPECT_TRUE(outputs[0] == outputs[1]);
+  return runs[0];
+}
+
+// The last count of a progress phase.
+std::string LastCount(const RunResult& run, const std::string& phase) {
+  std::string last;
+  for (const std::string& line : run.Progress())
+    if (line.rfind(phase + ": ", 0) == 0) last = line;
+  return last;
+}
+
+TEST(Permute, SameOutputAtOneThreadAndAtThree) {
+  TempDir dir;
+  std::mt19937 random(4);
+  std::string text;
+  for (int k = 0; k < 150000; ++k)
+    text += std::to_string(random() % 50000) + " " + std::to_string(random() % 50000) + "\n";
+  WriteFile(dir / "g.el", text);
+  std::vector<uint32_t> labels(50000);
+  std::iota(labels.begin(), labels.end(), 0);
+  std::shuffle(labels.begin(), labels.end(), random);
+  WriteFile(dir / "perm", Labels(labels));
+  const RunResult run = PermuteAtOneAndThree(dir, dir / "g.el", {"-f", "el"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_GT(ReadFile(dir / "out1.el").size(), 100000u);
+}
+
+// Refusals met in ranges of entries far apart: the first in list order is
+// reported, after the progress of the entries before it.
+TEST(Permute, TheFirstRefusalInListOrderAtEveryThreadCount) {
+  TempDir dir;
+  const uint32_t n = 200000;
+  WriteFile(dir / "path.el", PathText(n));
+  std::vector<uint64_t> wide(n);
+  std::iota(wide.begin(), wide.end(), 0);
+  wide[140000] = 4294967295ull;
+  wide[100000] = 4294967296ull;
+  WriteFile(dir / "perm", WideLabels(wide));
+  const RunResult labels = PermuteAtOneAndThree(dir, dir / "path.el", {"--u64"});
+  EXPECT_EQ(labels.ErrLines(), Lines{"Label too large: node 100000 gets 4294967296 (labels must "
+                                     "be at most 4294967294)"});
+  EXPECT_EQ(LastCount(labels, "Creating new edges"), "Creating new edges: 99999");
+
+  // A bin file whose node i lists i + 1, but for two entries beyond the graph.
+  std::vector<uint32_t> words = {0x44, 0, n};
+  for (uint32_t i = 0; i <= n; ++i) words.push_back(i);
+  for (uint32_t i = 0; i < n; ++i) words.push_back(i + 1 < n ? i + 1 : 0);
+  words[3 + n + 1 + 150000] = n + 9;
+  words[3 + n + 1 + 80000] = n + 5;
+  WriteFile(dir / "g.bin", Words(words));
+  const RunResult neighbour = PermuteAtOneAndThree(dir, dir / "g.bin", {"--u64"});
+  EXPECT_EQ(neighbour.ErrLines(),
+            Lines{"Neighbour out of range: node 80000 lists 200005 in a graph of 200000 nodes"});
+  EXPECT_EQ(LastCount(neighbour, "Creating new edges"), "Creating new edges: 80000");
+  // A label met before it: node 49999 lists node 50000.
+  wide[50000] = 4294967295ull;
+  WriteFile(dir / "perm", WideLabels(wide));
+  const RunResult label = PermuteAtOneAndThree(dir, dir / "g.bin", {"--u64"});
+  EXPECT_EQ(label.ErrLines(), Lines{"Label too large: node 50000 gets 4294967295 (labels must be "
+                                    "at most 4294967294)"});
+  EXPECT_EQ(LastCount(label, "Creating new edges"), "Creating new edges: 49999");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// The drawing records of a graph, built from its adjacency lists.
+// The drawing records of a graph, built from its adjacency lists, against a
+// plain loop at several thread counts.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "drawing/edge_records.h"
 #include "graph/in_memory_graph.h"
+#include "test_graphs.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -41,6 +45,79 @@ TEST(EdgeRecords, RefusesANeighbourThatIsNoNode) {
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Node id out of range: node 1 lists neighbour 7, not below 2");
+  }
+}
+
+// The thread count of the parallel loops for one scope.
+class ThreadCountFor {
+ public:
+  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
+  ~ThreadCountFor() { SetThreadCount(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+bool SameRecords(const std::vector<edge_info_t>& a, const std::vector<edge_info_t>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].source != b[i].source || a[i].target != b[i].target || a[i].color != b[i].color)
+      return false;
+  return true;
+}
+
+// Graphs of several ranges of entries, some lists empty, a hub's list long.
+TEST(EdgeRecords, EveryThreadCountGivesThePlainLoopsRecords) {
+  std::mt19937_64 random(5);
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+  } cases[] = {
+      {"uniform", 30000, RandomEdges(random, 30000, 150000, false)},
+      {"skewed", 50000, RandomEdges(random, 50000, 150000, true)},
+  };
+  for (const auto& c : cases) {
+    const InMemoryGraph graph = FromLists(SymmetricLists(c.nodes, c.edges));
+    std::vector<uint8_t> colors(c.nodes);
+    for (uint8_t& color : colors) color = static_cast<uint8_t>(random());
+    std::vector<edge_info_t> expected;
+    for (node_t u = 0; u < c.nodes; ++u)
+      for (const node_t v : graph.neighs(u))
+        expected.push_back({u, v, std::min(colors[u], colors[v])});
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      const ThreadCountFor scope(threads);
+      EXPECT_TRUE(SameRecords(BuildRecords(graph, colors), expected))
+          << c.what << " at " << threads;
+    }
+  }
+}
+
+// Two bad entries in different ranges: the first is named, and the entries
+// before it are counted.
+TEST(EdgeRecords, TheFirstBadEntryIsRefusedAtEveryThreadCount) {
+  std::vector<std::vector<node_t>> lists(3000, std::vector<node_t>(100, 1));
+  lists[1500][40] = 3000;
+  lists[2900][3] = 7000;
+  const InMemoryGraph graph = FromLists(lists);
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    const ThreadCountFor scope(threads);
+    testing::internal::CaptureStderr();
+    try {
+      BuildRecords(graph, std::vector<uint8_t>(3000));
+      ADD_FAILURE() << "no error at " << threads;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Node id out of range: node 1500 lists neighbour 3000, not below 3000");
+    }
+    const std::string progress = testing::internal::GetCapturedStderr();
+    EXPECT_NE(progress.find("Computing edge info positions:          147456    "),
+              std::string::npos)
+        << threads;
+    EXPECT_NE(progress.find("Computing edge info positions:          150040    Time"),
+              std::string::npos)
+        << progress.substr(progress.size() - 80);
+    EXPECT_EQ(progress.find("155648"), std::string::npos) << threads;
   }
 }
 

@@ -1,12 +1,15 @@
-// The node layout: small orders worked by hand, and the shape of a large one.
+// The node layout: small orders worked by hand, the shape of a large one, and
+// the parallel layout against a plain loop at several thread counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "drawing/layout.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -88,6 +91,77 @@ TEST(Layout, AxesWithoutExtentUseTheCentreLine) {
   EXPECT_EQ(one.colors, std::vector<uint8_t>{0});
   const NodePixels none = LayOut(std::vector<uint64_t>{});
   EXPECT_TRUE(none.xs.empty() && none.ys.empty() && none.colors.empty());
+}
+
+// The layout as one plain loop per phase over one generator stream.
+NodePixels PlainLayOut(const std::vector<uint64_t>& order, uint64_t n) {
+  std::vector<double> xs(n), ys(n);
+  NodePixels pixels{std::vector<int32_t>(n), std::vector<int32_t>(n), std::vector<uint8_t>(n)};
+  std::mt19937 generator(5489);
+  const auto draw = [&generator] {
+    const double low = generator();
+    const double high = generator();
+    return (low + high * 4294967296.0) * 0x1p-64;
+  };
+  for (uint64_t j = 0; j < n; ++j) {
+    const double base_radius = std::pow(static_cast<double>(n + 1 - j), 0.4);
+    const double angle = draw() * 6.283185307179586;
+    const double radius = (draw() * 0.84 + 0.66) * base_radius;
+    xs[order[j]] = std::sin(angle) * radius * 100;
+    ys[order[j]] = std::cos(angle) * radius * 100;
+    const double exponent = (static_cast<double>(j) / static_cast<double>(n) - 1) * 10;
+    pixels.colors[order[j]] =
+        static_cast<uint8_t>((std::exp2(exponent) - 0.0009765625) / 0.9990234375 * 255);
+  }
+  for (std::vector<double>* axis : {&xs, &ys}) {
+    double low = (*axis)[0], high = (*axis)[0];
+    for (const double v : *axis) low = std::min(low, v), high = std::max(high, v);
+    for (double& v : *axis) {
+      const double extent = high - low, width = extent * 1.1;
+      v = extent == 0 ? 1080 : (v - low + (width - extent) * 0.5) / width * 2160;
+    }
+  }
+  for (uint64_t i = 0; i < n; ++i) {
+    pixels.xs[i] = static_cast<int32_t>(xs[i]);
+    pixels.ys[i] = static_cast<int32_t>(ys[i]);
+  }
+  return pixels;
+}
+
+// The thread count of the parallel loops for one scope.
+class ThreadCountFor {
+ public:
+  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
+  ~ThreadCountFor() { SetThreadCount(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+// Orders of many ranges of nodes, and orders that list a node twice
+// (its last place counts) or never (it keeps position 0 and colour 0).
+TEST(Layout, EveryThreadCountGivesThePlainLoopsLayout) {
+  std::mt19937 random(12);
+  std::vector<uint64_t> repeats(300000);
+  for (uint64_t& id : repeats) id = random() % 200000;
+  const struct {
+    const char* what;
+    std::vector<uint64_t> order;
+  } cases[] = {
+      {"shuffled, many ranges", ShuffledOrder(300000)},
+      {"ids repeated and missing", repeats},
+      {"a few nodes", ShuffledOrder(7)},
+  };
+  for (const auto& c : cases) {
+    const NodePixels expected = PlainLayOut(c.order, c.order.size());
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      const ThreadCountFor scope(threads);
+      const NodePixels layout = LayOut(c.order);
+      EXPECT_TRUE(layout.xs == expected.xs) << c.what << " at " << threads;
+      EXPECT_TRUE(layout.ys == expected.ys) << c.what << " at " << threads;
+      EXPECT_TRUE(layout.colors == expected.colors) << c.what << " at " << threads;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// The clipped line walk against the plain walk that visits every pixel.
+// The clipped line walk against the plain walk that visits every pixel, on
+// the whole canvas and on bands of its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,23 @@ Pixels PlainWalk(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t side) {
 Pixels Walk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t side) {
   Pixels pixels;
   ForEachLinePixel(x0, y0, x1, y1, side, [&](int64_t x, int64_t y) { pixels.emplace_back(x, y); });
+  return pixels;
+}
+
+// The walk kept to the rows [row_begin, row_end).
+Pixels WalkInRows(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t side, int64_t row_begin,
+                  int64_t row_end) {
+  Pixels pixels;
+  ForEachLinePixelInRows(x0, y0, x1, y1, side, row_begin, row_end,
+                         [&](int64_t x, int64_t y) { pixels.emplace_back(x, y); });
+  return pixels;
+}
+
+// The pixels of a walk in those rows, in their order.
+Pixels InRows(const Pixels& walk, int64_t row_begin, int64_t row_end) {
+  Pixels pixels;
+  for (const auto& pixel : walk)
+    if (pixel.first >= row_begin && pixel.first < row_end) pixels.push_back(pixel);
   return pixels;
 }
 
@@ -110,6 +130,72 @@ TEST(LineWalk, ExtremeEndsCrossTheCanvasExactly) {
     for (const auto& [x, y] : pixels) {
       EXPECT_TRUE(x >= 0 && x < 2160 && y >= 0 && y < 2160);
     }
+  }
+}
+
+// Every line around a small canvas, in every band of its rows: a band walk
+// paints exactly the plain walk's pixels in its rows.
+TEST(LineWalk, EveryShortLineInEveryBandMatchesThePlainWalk) {
+  const int64_t side = 6;
+  for (int32_t x0 = -4; x0 <= 9; ++x0)
+    for (int32_t y0 = -4; y0 <= 9; ++y0)
+      for (int32_t x1 = -4; x1 <= 9; ++x1)
+        for (int32_t y1 = -4; y1 <= 9; ++y1) {
+          const Pixels plain = PlainWalk(x0, y0, x1, y1, side);
+          for (int64_t begin = 0; begin < side; ++begin)
+            for (int64_t end = begin + 1; end <= side; ++end)
+              ASSERT_EQ(WalkInRows(x0, y0, x1, y1, side, begin, end), InRows(plain, begin, end))
+                  << x0 << "," << y0 << " to " << x1 << "," << y1 << " in rows " << begin << "-"
+                  << end;
+        }
+}
+
+// Long lines, steep and shallow, from far off the canvas, cut into bands:
+// each band matches, and the bands together give the whole walk.
+TEST(LineWalk, LongLinesInBandsMatchThePlainWalk) {
+  std::mt19937 random(8);
+  std::uniform_int_distribution<int32_t> far(-400000, 400000), near(-50, 2210);
+  const std::vector<int64_t> cuts = {0, 1, 2, 97, 500, 1080, 1081, 2000, 2159, 2160};
+  for (int i = 0; i < 300; ++i) {
+    auto& coordinate = i % 2 ? far : near;
+    const int32_t x0 = coordinate(random), y0 = coordinate(random);
+    const int32_t x1 = coordinate(random), y1 = coordinate(random);
+    const Pixels plain = PlainWalk(x0, y0, x1, y1, 2160);
+    Pixels joined;
+    for (size_t b = 0; b + 1 < cuts.size(); ++b) {
+      const Pixels band = WalkInRows(x0, y0, x1, y1, 2160, cuts[b], cuts[b + 1]);
+      ASSERT_EQ(band, InRows(plain, cuts[b], cuts[b + 1]))
+          << x0 << "," << y0 << " to " << x1 << "," << y1 << " in rows " << cuts[b] << "-"
+          << cuts[b + 1];
+      joined.insert(joined.end(), band.begin(), band.end());
+    }
+    std::sort(joined.begin(), joined.end());
+    Pixels whole = plain;
+    std::sort(whole.begin(), whole.end());
+    ASSERT_EQ(joined, whole) << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
+}
+
+// The extreme lines of four billion steps, in a band in the middle.
+TEST(LineWalk, ExtremeEndsCrossABandExactly) {
+  const int32_t low = std::numeric_limits<int32_t>::min();
+  const int32_t high = std::numeric_limits<int32_t>::max();
+  Pixels diagonal;
+  for (int64_t t = 700; t < 900; ++t) diagonal.emplace_back(t, t);
+  EXPECT_EQ(WalkInRows(low, low, high, high, 2160, 700, 900), diagonal);
+  EXPECT_EQ(WalkInRows(high, high, low, low, 2160, 700, 900),
+            Pixels(diagonal.rbegin(), diagonal.rend()));
+  EXPECT_EQ(WalkInRows(5, low, 5, high, 2160, 6, 2160), Pixels{});
+  EXPECT_EQ(WalkInRows(5, low, 5, high, 2160, 5, 6).size(), 2160u);
+  for (const auto& [x0, y0, x1, y1] : {std::tuple{low, 1000, high, 1001},
+                                       {low, 0, high, 2159},
+                                       {1000, low, 1001, high},
+                                       {low, low + 1, high, high},
+                                       {low + 1, low, high, high}}) {
+    const Pixels pixels = WalkInRows(x0, y0, x1, y1, 2160, 1000, 1010);
+    for (const auto& [x, y] : pixels) EXPECT_TRUE(x >= 1000 && x < 1010 && y >= 0 && y < 2160);
+    EXPECT_EQ(pixels, InRows(Walk(x0, y0, x1, y1, 2160), 1000, 1010))
+        << x0 << "," << y0 << " to " << x1 << "," << y1;
   }
 }
 

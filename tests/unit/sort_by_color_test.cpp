@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/sort_by_color.h"
+#include "util/parallel.h"
 
 namespace {
 
@@ -61,6 +62,24 @@ TEST(SortByColor, SameInputSameOrder) {
   SortByColor(a.data(), a.size());
   SortByColor(b.data(), b.size());
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(Key(a[i]), Key(b[i]));
+}
+
+// The colours are counted on the threads; the order of the records is the
+// one the plain count gives.
+TEST(SortByColor, SameOrderAtEveryThreadCount) {
+  const std::vector<edge_info_t> records = RandomRecords(300000, 200, 10);
+  std::vector<edge_info_t> expected = records;
+  const unsigned saved = ThreadCount();
+  SetThreadCount(1);
+  SortByColor(expected.data(), expected.size());
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    SetThreadCount(threads);
+    std::vector<edge_info_t> sorted = records;
+    SortByColor(sorted.data(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << i << " at " << threads;
+  }
+  SetThreadCount(saved);
 }
 
 }  // namespace
