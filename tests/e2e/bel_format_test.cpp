@@ -57,11 +57,13 @@ TEST(BelFormat, RefusesFilesThatAreNotWholeBelFiles) {
       {"empty", "", "data_ != MAP_FAILED"},
       {"6 bytes", std::string(6, '\0'), "size_ % sizeof(T) == 0"},
       {"count beyond the file", Words({3, 0, 1, 1, 2}),
-       "Truncated bel file " + path + ": its count promises 3 records (28 bytes), the file has "
-                                      "20 bytes"},
+       "Truncated bel file " + path +
+           ": its count promises 3 records (28 bytes), the file has "
+           "20 bytes"},
       {"largest count", Words({0x7FFFFFFF}),
-       "Truncated bel file " + path + ": its count promises 2147483647 records (17179869180 "
-                                      "bytes), the file has 4 bytes"},
+       "Truncated bel file " + path +
+           ": its count promises 2147483647 records (17179869180 "
+           "bytes), the file has 4 bytes"},
       {"id without a node count", Words({1, 0, 0xFFFFFFFF}),
        "Node id too large: 4294967295 (ids must be at most 4294967294)"},
   };

@@ -27,10 +27,12 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
       {{"convert", "--bogus"}, "The following argument was not expected: --bogus", 109},
       {{"convert", "-f", "EL", "-i", el}, "Could not convert: -f,--input-format = EL", 104},
       {{"convert", "-F", "png", "-i", el}, "Could not convert: -F,--output-format = png", 104},
-      {{"convert", "-i", el, "-i", el}, "Expected exactly 1 arguments to -i,--input-file, got 2",
+      {{"convert", "-i", el, "-i", el},
+       "Expected exactly 1 arguments to -i,--input-file, got 2",
        114},
       {{"-o", "a.el", "convert", "-o", "b.el"},
-       "Expected exactly 1 arguments to -o,--output-file, got 2", 114},
+       "Expected exactly 1 arguments to -o,--output-file, got 2",
+       114},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);

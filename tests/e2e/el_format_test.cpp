@@ -41,9 +41,9 @@ TEST(ElFormat, ReadingRulesOfTheNumberStream) {
 
 TEST(ElFormat, ProgressLinesOfReadingAndWriting) {
   const RunResult run = ConvertEL("2 0\n0 1\n1 1\n1 0\n2 1\n");
-  EXPECT_EQ(run.Progress(), (Lines{"Reading edges: 4", "Cleaning adj lists: 2",
-                                   "Computing maximum node: 3", "Copying edges: 3",
-                                   "Computing degrees: 3", "Outputting edges: 3"}));
+  EXPECT_EQ(run.Progress(),
+            (Lines{"Reading edges: 4", "Cleaning adj lists: 2", "Computing maximum node: 3",
+                   "Copying edges: 3", "Computing degrees: 3", "Outputting edges: 3"}));
   // Exactly 8192 steps: an intermediate line and the final line, same count.
   std::string input;
   for (int i = 1; i <= 8192; ++i) input += "0 " + std::to_string(i) + "\n";
@@ -71,7 +71,8 @@ TEST(ElFormat, WritingToAFileGivesTheSameBytesAsStandardOutput) {
 TEST(ElFormat, RefusesIdsThatDoNotFitANode) {
   const RunResult run = ConvertEL("0 4294967295\n");
   EXPECT_NE(run.exit_code, 0);
-  EXPECT_EQ(run.ErrLines(), Lines{"Node id too large: 4294967295 (ids must be at most 4294967294)"});
+  EXPECT_EQ(run.ErrLines(),
+            Lines{"Node id too large: 4294967295 (ids must be at most 4294967294)"});
   EXPECT_EQ(run.out, "");
 }
 

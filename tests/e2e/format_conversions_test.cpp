@@ -80,7 +80,8 @@ TEST(FormatConversions, EuroroadThroughBinAndNdeKeepsItsEdges) {
   TempDir dir;
   const std::string el = dir / "euroroad.el";
   ASSERT_EQ(std::system(("gzip -dc " + Dataset("out.subelj_euroroad_euroroad.gz") +
-                         " | grep -v '^%' > " + el).c_str()),
+                         " | grep -v '^%' > " + el)
+                            .c_str()),
             0);
   ASSERT_EQ(RunSgraph({"convert", el, dir / "g.el"}).exit_code, 0);
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
@@ -100,8 +101,8 @@ TEST(FormatConversions, EmailEnronBothDirectionsCollapseToOneEdgeEach) {
   if (!FileExists(Dataset("Email-Enron.txt.gz"))) GTEST_SKIP() << "no datasets";
   TempDir dir;
   const std::string el = dir / "enron.el";
-  ASSERT_EQ(std::system(("gzip -dc " + Dataset("Email-Enron.txt.gz") + " | grep -v '^#' > " + el)
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("gzip -dc " + Dataset("Email-Enron.txt.gz") + " | grep -v '^#' > " + el).c_str()),
             0);
   // Two columns would be misread as tsv, so el first; the tsv written holds
   // every edge twice, as the input did.

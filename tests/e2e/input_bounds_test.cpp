@@ -2,7 +2,6 @@
 // far as the input can back them. The runs are made with a memory limit, so a
 // reservation the input cannot fill fails instead of passing unseen.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>

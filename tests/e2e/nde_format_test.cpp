@@ -42,8 +42,7 @@ TEST(NdeFormat, ReadingRules) {
       {"repeats and both orientations", "3\n0 0\n1 0\n2 0\n2 0\n0 2\n2 0\n1 1\n",
        "3\n0 1\n1 0\n2 1\n0 2\n"},
       {"lone last number dropped", "3\n0 0\n1 0\n2 0\n0 1\n2", "3\n0 1\n1 1\n2 0\n0 1\n"},
-      {"text around the numbers", "nodes: 2\r\n0, 1\r\n1, 1\r\nedge 0-1\r\n",
-       "2\n0 1\n1 1\n0 1\n"},
+      {"text around the numbers", "nodes: 2\r\n0, 1\r\n1, 1\r\nedge 0-1\r\n", "2\n0 1\n1 1\n0 1\n"},
   };
   for (const auto& c : cases) {
     const RunResult run = NdeTo("nde", c.input);

@@ -115,10 +115,8 @@ TEST(OutputBlocks, LongGraphFilesMatchTheirTextByteForByte) {
     std::string expected;
     bool text;
   } cases[] = {
-      {"el", ExpectedEl(graph), true},
-      {"tsv", ExpectedTsv(graph), true},
-      {"nde", ExpectedNde(graph), true},
-      {"oly", ExpectedOly(graph), true},
+      {"el", ExpectedEl(graph), true},    {"tsv", ExpectedTsv(graph), true},
+      {"nde", ExpectedNde(graph), true},  {"oly", ExpectedOly(graph), true},
       {"bin", ExpectedBin(graph), false},
   };
   for (const auto& c : cases) {

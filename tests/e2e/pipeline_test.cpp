@@ -20,8 +20,8 @@ TEST(Pipeline, DegeneracyLayoutAndPictureFromOneGraph) {
   ASSERT_EQ(layout.exit_code, 0) << layout.err;
   EXPECT_EQ(ReadFile(dir / "draw/edge_info.dat").size(), 6u * 9);
   const RunResult picture =
-      RunSgraph({"drawing", "-d", dir / "deg", "--drawing", dir / "draw", "--output",
-                 dir / "g.ppm", "--nodes-output", dir / "kept.txt"});
+      RunSgraph({"drawing", "-d", dir / "deg", "--drawing", dir / "draw", "--output", dir / "g.ppm",
+                 "--nodes-output", dir / "kept.txt"});
   ASSERT_EQ(picture.exit_code, 0) << picture.err;
   EXPECT_EQ(ReadFile(dir / "g.ppm").size(), 13996817u);
   EXPECT_EQ(ReadFile(dir / "kept.txt"), "5\n");

@@ -46,9 +46,9 @@ TEST(TsvFormat, BothLinesOfAnEdgeCollapseToOne) {
   const RunResult run = RunSgraph({"convert", "-f", "tsv", "-F", "el"}, tsv);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "0 1\n0 2\n1 2\n");
-  EXPECT_EQ(run.Progress(), (Lines{"Reading edges: 6", "Cleaning adj lists: 2",
-                                   "Computing maximum node: 3", "Copying edges: 3",
-                                   "Computing degrees: 3", "Outputting edges: 3"}));
+  EXPECT_EQ(run.Progress(),
+            (Lines{"Reading edges: 6", "Cleaning adj lists: 2", "Computing maximum node: 3",
+                   "Copying edges: 3", "Computing degrees: 3", "Outputting edges: 3"}));
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ namespace {
 
 using Lists = std::vector<std::vector<node_t>>;
 
-std::unique_ptr<Graph> ReadFileAs(const std::string& format, const std::string& path,
-                                  int options) {
+std::unique_ptr<Graph> ReadFileAs(const std::string& format, const std::string& path, int options) {
   const ScopedFlags scoped;
   flags::input_file = path;
   return Graph::Readers().at(format)(options);

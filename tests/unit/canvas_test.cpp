@@ -1,10 +1,10 @@
 // Palette, blending and painting on the process-wide canvas.
+#include "drawing/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "drawing/canvas.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The painting of a scene band by band on the threads against plain loops
 // over the four passes, and the bands it cuts.
+#include "drawing/draw_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "drawing/canvas.h"
-#include "drawing/draw_scene.h"
 #include "drawing/row_bands.h"
 #include "util/parallel.h"
 

@@ -1,5 +1,7 @@
 // The drawing records of a graph, built from its adjacency lists, against a
 // plain loop at several thread counts.
+#include "drawing/edge_records.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/edge_records.h"
 #include "graph/in_memory_graph.h"
 #include "test_graphs.h"
 #include "util/parallel.h"

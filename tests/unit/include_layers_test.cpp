@@ -18,9 +18,8 @@ namespace fs = std::filesystem;
 // the top of src/ its own name without the extension.
 int LayerOf(const std::string& unit) {
   static const std::map<std::string, int> layers = {
-      {"util", 0},     {"flags", 0},    {"io", 1},       {"graph", 2},
-      {"formats", 3},  {"analysis", 3}, {"drawing", 3},  {"commands", 4},
-      {"command_line", 5}, {"main", 5}};
+      {"util", 0},     {"flags", 0},   {"io", 1},       {"graph", 2},        {"formats", 3},
+      {"analysis", 3}, {"drawing", 3}, {"commands", 4}, {"command_line", 5}, {"main", 5}};
   const auto found = layers.find(unit);
   return found == layers.end() ? -1 : found->second;
 }
@@ -38,8 +37,8 @@ std::vector<std::string> QuotedIncludes(const fs::path& file) {
   const std::string directive = "#include \"";
   for (std::string line; std::getline(in, line);)
     if (line.compare(0, directive.size(), directive) == 0)
-      includes.push_back(line.substr(directive.size(), line.find('"', directive.size()) -
-                                                           directive.size()));
+      includes.push_back(
+          line.substr(directive.size(), line.find('"', directive.size()) - directive.size()));
   return includes;
 }
 
@@ -53,13 +52,13 @@ TEST(IncludeLayers, EveryQuotedIncludeGoesToItsOwnFolderOrALowerLayer) {
     ASSERT_NE(LayerOf(unit), -1) << relative << " lies in no layer";
     ++files;
     for (const std::string& include : QuotedIncludes(entry.path())) {
-      EXPECT_TRUE(fs::exists(src / include)) << relative << " includes " << include
-                                             << ", which is not a path under src/";
+      EXPECT_TRUE(fs::exists(src / include))
+          << relative << " includes " << include << ", which is not a path under src/";
       const std::string target = UnitOf(include);
       // src/ itself holds files of two layers: flags at the bottom,
       // command_line and main at the top.
-      const bool top_level = relative.find('/') == std::string::npos &&
-                             include.find('/') == std::string::npos;
+      const bool top_level =
+          relative.find('/') == std::string::npos && include.find('/') == std::string::npos;
       const bool own_folder = top_level ? LayerOf(target) == LayerOf(unit) : target == unit;
       EXPECT_TRUE(own_folder || LayerOf(target) < LayerOf(unit))
           << relative << " (layer " << LayerOf(unit) << ") includes " << include << " (layer "

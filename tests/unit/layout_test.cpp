@@ -1,5 +1,7 @@
 // The node layout: small orders worked by hand, the shape of a large one, and
 // the parallel layout against a plain loop at several thread counts.
+#include "drawing/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "drawing/layout.h"
 #include "util/parallel.h"
 
 namespace {

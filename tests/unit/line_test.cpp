@@ -1,5 +1,7 @@
 // The clipped line walk against the plain walk that visits every pixel, on
 // the whole canvas and on bands of its rows.
+#include "drawing/line.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#include "drawing/line.h"
 
 namespace {
 

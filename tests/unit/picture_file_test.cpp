@@ -1,4 +1,6 @@
 // The picture writer: PPM bytes, the PNG read back, and failed writes.
+#include "drawing/picture_file.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "drawing/canvas.h"
-#include "drawing/picture_file.h"
 #include "temp_dir.h"
 
 namespace {

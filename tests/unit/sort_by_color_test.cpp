@@ -1,4 +1,6 @@
 // The in-place counting sort of edge records against a comparison sort.
+#include "drawing/sort_by_color.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <tuple>
 #include <vector>
 
-#include "drawing/sort_by_color.h"
 #include "util/parallel.h"
 
 namespace {
