@@ -36,7 +36,7 @@ TEST_ENV := SGRAPH_THREADS=3 OMP_NUM_THREADS=3 OMP_WAIT_POLICY=passive
 TSAN_ENV := $(TEST_ENV) OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so \
   TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 exitcode=66"
 # The tests of the parallel paths, run again under ThreadSanitizer.
-TSAN_TESTS := AtEveryThreadCount|Parallel|Threads
+TSAN_TESTS := ThreadCount|Parallel|AtThree|CountTriangles
 
 # Every test twice: on the release build, and on a build under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the tests of the
