@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "flags.h"
+#include "flag_options.h"
 #include "graph/graph.h"
 #include "util/cpu_count.h"
 #include "util/parallel.h"

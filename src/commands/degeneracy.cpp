@@ -10,7 +10,7 @@
 #include "analysis/core_numbers.h"
 #include "analysis/degeneracy_order.h"
 #include "commands/commands.h"
-#include "flags.h"
+#include "flag_options.h"
 #include "graph/graph.h"
 #include "io/data_folder.h"
 #include "io/output.h"

@@ -12,7 +12,7 @@
 #include "drawing/edge_info.h"
 #include "drawing/folder_checks.h"
 #include "drawing/picture_file.h"
-#include "flags.h"
+#include "flag_options.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/output.h"

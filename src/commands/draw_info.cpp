@@ -11,7 +11,7 @@
 #include "drawing/folder_checks.h"
 #include "drawing/layout.h"
 #include "drawing/sort_by_color.h"
-#include "flags.h"
+#include "flag_options.h"
 #include "graph/graph.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/commands.h"
-#include "flags.h"
+#include "flag_options.h"
 #include "graph/build_from_pairs.h"
 #include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
