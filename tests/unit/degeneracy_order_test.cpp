@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/core_numbers.h"
+#include "scoped_threads.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
 
@@ -256,16 +257,6 @@ Values CoreNumbersOf(const DegeneracyOrder& peeling) {
   return core;
 }
 
-// The thread count of the parallel loops for one scope.
-class ThreadCountFor {
- public:
-  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
-  ~ThreadCountFor() { SetThreadCount(saved_); }
-
- private:
-  unsigned saved_;
-};
-
 constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
 
 // A hub joined to each of `leaves` nodes, the hub first.
@@ -310,7 +301,7 @@ TEST(CoreNumbers, MatchTheSequentialPeelAtEveryThreadCount) {
     const DegeneracyOrder peeling = ComputeDegeneracyOrder(graph);
     const Values expected = CoreNumbersOf(peeling);
     for (const unsigned threads : kThreadCounts) {
-      const ThreadCountFor scope(threads);
+      const ScopedThreads scope(threads);
       const Values core = ComputeCoreNumbers(graph);
       ASSERT_EQ(core, expected) << c.what << " at " << threads << " threads";
       ASSERT_EQ(KCoreSizes(core), KCoreSizes(peeling.core_values)) << c.what;
@@ -325,7 +316,7 @@ TEST(CoreNumbers, MatchTheSequentialPeelOnSmallRandomGraphs) {
     const Lists lists =
         SymmetricLists(nodes, RandomEdges(random, nodes, random() % (6 * nodes + 1), round % 2));
     const Values expected = CoreNumbersOf(ComputeDegeneracyOrder(FromLists(lists)));
-    const ThreadCountFor scope(kThreadCounts[round % 4]);
+    const ScopedThreads scope(kThreadCounts[round % 4]);
     const Values core = ComputeCoreNumbers(FromLists(lists));
     ASSERT_EQ(core, expected) << "round " << round;
     if (round % 10 == 0) {
@@ -363,7 +354,7 @@ void ExpectTheSequentialOutcome(const Lists& lists, const std::string& what) {
   const InMemoryGraph graph = FromLists(lists);
   const Outcome expected = OutcomeOf([&] { return CoreNumbersOf(ComputeDegeneracyOrder(graph)); });
   for (const unsigned threads : kThreadCounts) {
-    const ThreadCountFor scope(threads);
+    const ScopedThreads scope(threads);
     const Outcome outcome = OutcomeOf([&] { return ComputeCoreNumbers(graph); });
     EXPECT_TRUE(outcome == expected) << what << " at " << threads << " threads: \"" << outcome.error
                                      << "\" against \"" << expected.error << "\"\n"

@@ -11,19 +11,10 @@
 
 #include "drawing/canvas.h"
 #include "drawing/row_bands.h"
+#include "scoped_threads.h"
 #include "util/parallel.h"
 
 namespace {
-
-// The thread count of the parallel loops for one scope.
-class ThreadCountFor {
- public:
-  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
-  ~ThreadCountFor() { SetThreadCount(saved_); }
-
- private:
-  unsigned saved_;
-};
 
 constexpr unsigned kThreadCounts[] = {1, 2, 3, 8, 15};
 
@@ -124,7 +115,7 @@ TEST(DrawScene, EveryThreadCountPaintsThePixelsOfThePlainPasses) {
     const std::vector<unsigned char> expected = PaintPlainly(c.scene);
     std::string progress_at_one;
     for (const unsigned threads : kThreadCounts) {
-      const ThreadCountFor scope(threads);
+      const ScopedThreads scope(threads);
       testing::internal::CaptureStderr();
       DrawScene(c.scene.View(), c.scene.erased, c.scene.highlighted);
       const std::string progress = WithoutTimes(testing::internal::GetCapturedStderr());
@@ -144,7 +135,7 @@ TEST(DrawScene, ProgressCountsTheDrawnItemsOfEachPass) {
   for (const edge_info_t& r : scene.records)
     if (!scene.erased[r.source] && !scene.erased[r.target])
       ++counts[scene.highlighted[r.source] && scene.highlighted[r.target] ? 3 : 1];
-  const ThreadCountFor scope(3);
+  const ScopedThreads scope(3);
   testing::internal::CaptureStderr();
   DrawScene(scene.View(), scene.erased, scene.highlighted);
   const std::string progress = testing::internal::GetCapturedStderr();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/in_memory_graph.h"
+#include "scoped_threads.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
 
@@ -49,16 +50,6 @@ TEST(EdgeRecords, RefusesANeighbourThatIsNoNode) {
   }
 }
 
-// The thread count of the parallel loops for one scope.
-class ThreadCountFor {
- public:
-  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
-  ~ThreadCountFor() { SetThreadCount(saved_); }
-
- private:
-  unsigned saved_;
-};
-
 bool SameRecords(const std::vector<edge_info_t>& a, const std::vector<edge_info_t>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -87,7 +78,7 @@ TEST(EdgeRecords, EveryThreadCountGivesThePlainLoopsRecords) {
       for (const node_t v : graph.neighs(u))
         expected.push_back({u, v, std::min(colors[u], colors[v])});
     for (const unsigned threads : {1u, 3u, 8u}) {
-      const ThreadCountFor scope(threads);
+      const ScopedThreads scope(threads);
       EXPECT_TRUE(SameRecords(BuildRecords(graph, colors), expected))
           << c.what << " at " << threads;
     }
@@ -102,7 +93,7 @@ TEST(EdgeRecords, TheFirstBadEntryIsRefusedAtEveryThreadCount) {
   lists[2900][3] = 7000;
   const InMemoryGraph graph = FromLists(lists);
   for (const unsigned threads : {1u, 3u, 8u}) {
-    const ThreadCountFor scope(threads);
+    const ScopedThreads scope(threads);
     testing::internal::CaptureStderr();
     try {
       BuildRecords(graph, std::vector<uint8_t>(3000));

@@ -10,6 +10,7 @@
 #include "graph/build_from_pairs.h"
 #include "graph/memory_limit.h"
 #include "graph/radix_sort.h"
+#include "scoped_threads.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
 
@@ -101,18 +102,6 @@ TEST(MemoryLimit, NodeArraysBeyondMemoryAreRefusedWithAMessage) {
 
 namespace {
 
-// The thread count for the length of a scope.
-class ThreadsForTest {
- public:
-  explicit ThreadsForTest(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
-  ~ThreadsForTest() { SetThreadCount(previous_); }
-  ThreadsForTest(const ThreadsForTest&) = delete;
-  ThreadsForTest& operator=(const ThreadsForTest&) = delete;
-
- private:
-  unsigned previous_;
-};
-
 constexpr unsigned kThreadCounts[] = {1, 3, 8};
 
 // Sizes around the switch to a comparison sort (256 keys) and past the
@@ -121,7 +110,7 @@ constexpr unsigned kThreadCounts[] = {1, 3, 8};
 TEST(RadixSort, SortsLikeStdSortAtEveryWidthAndThreadCount) {
   std::mt19937_64 random(11);
   for (const unsigned threads : kThreadCounts) {
-    const ThreadsForTest scoped(threads);
+    const ScopedThreads scoped(threads);
     for (const unsigned bits : {0u, 1u, 7u, 11u, 12u, 22u, 30u, 32u}) {
       for (const uint64_t n : {0ull, 1ull, 255ull, 256ull, 5000ull, 300000ull}) {
         std::vector<uint32_t> keys(n), scratch(n);
@@ -192,7 +181,7 @@ TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairList) {
       const Lists with_repeats = SortedPairLists(c.nodes, edges, both_ways, false);
       const Lists without = SortedPairLists(c.nodes, edges, both_ways, true);
       for (const unsigned threads : kThreadCounts) {
-        const ThreadsForTest scoped(threads);
+        const ScopedThreads scoped(threads);
         PairBuffer pairs;
         FillPairs(edges, pairs);
         InMemoryGraph graph;
@@ -213,7 +202,7 @@ TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairList) {
 TEST(SortedLists, BuildGraphFromPairsGivesTheListsOfTheSortedPairList) {
   std::mt19937_64 random(7);
   for (const unsigned threads : kThreadCounts) {
-    const ThreadsForTest scoped(threads);
+    const ScopedThreads scoped(threads);
     for (int round = 0; round < 100; ++round) {
       const uint64_t nodes = 1 + random() % 50, records = random() % 400;
       const bool both_ways = round % 2 == 1;

@@ -17,6 +17,7 @@
 #include "io/number_chunks.h"
 #include "io/progress.h"
 #include "scoped_flags.h"
+#include "scoped_threads.h"
 #include "temp_dir.h"
 #include "util/parallel.h"
 
@@ -214,16 +215,6 @@ Outcome ReadByChunks(const std::string& path, int width, uint64_t id_bound, uint
   outcome.progress = captured.Text();
   return outcome;
 }
-
-// Restores the thread count at the end of a scope.
-class ScopedThreads {
- public:
-  explicit ScopedThreads(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
-  ~ScopedThreads() { SetThreadCount(previous_); }
-
- private:
-  unsigned previous_;
-};
 
 // Numbers small enough for self-loops and refusals, now and then a long digit
 // run (of leading zeros, or one that wraps modulo 2^64 into a refused id) or

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "scoped_threads.h"
 #include "util/parallel.h"
 
 namespace {
@@ -129,16 +130,6 @@ NodePixels PlainLayOut(const std::vector<uint64_t>& order, uint64_t n) {
   return pixels;
 }
 
-// The thread count of the parallel loops for one scope.
-class ThreadCountFor {
- public:
-  explicit ThreadCountFor(unsigned threads) : saved_(ThreadCount()) { SetThreadCount(threads); }
-  ~ThreadCountFor() { SetThreadCount(saved_); }
-
- private:
-  unsigned saved_;
-};
-
 // Orders of many ranges of nodes, and orders that list a node twice
 // (its last place counts) or never (it keeps position 0 and colour 0).
 TEST(Layout, EveryThreadCountGivesThePlainLoopsLayout) {
@@ -156,7 +147,7 @@ TEST(Layout, EveryThreadCountGivesThePlainLoopsLayout) {
   for (const auto& c : cases) {
     const NodePixels expected = PlainLayOut(c.order, c.order.size());
     for (const unsigned threads : {1u, 3u, 8u}) {
-      const ThreadCountFor scope(threads);
+      const ScopedThreads scope(threads);
       const NodePixels layout = LayOut(c.order);
       EXPECT_TRUE(layout.xs == expected.xs) << c.what << " at " << threads;
       EXPECT_TRUE(layout.ys == expected.ys) << c.what << " at " << threads;

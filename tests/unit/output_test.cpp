@@ -21,6 +21,7 @@
 #include "flags.h"
 #include "graph/graph.h"
 #include "scoped_flags.h"
+#include "scoped_threads.h"
 #include "temp_dir.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
@@ -358,18 +359,6 @@ WriterRun RealRun(const WriterCase& writer, const Lists& lists, const Sink& sink
   if (sink.refused_block == kNoBlock) run.text = ReadFile(sink.name);
   return run;
 }
-
-// The thread count for the length of a scope.
-class ScopedThreads {
- public:
-  explicit ScopedThreads(unsigned threads) : previous_(ThreadCount()) { SetThreadCount(threads); }
-  ~ScopedThreads() { SetThreadCount(previous_); }
-  ScopedThreads(const ScopedThreads&) = delete;
-  ScopedThreads& operator=(const ScopedThreads&) = delete;
-
- private:
-  unsigned previous_;
-};
 
 constexpr unsigned kThreadCounts[] = {1, 2, 3, 8};
 
