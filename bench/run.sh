@@ -223,7 +223,7 @@ targets() {
   echo "and how it is measured is in [README.md](README.md)."
   echo
   echo "- Date: $started UTC"
-  echo "- Command: ${MAKELEVEL:+\`make bench\`, which runs }\`bench/run.sh $BUILD\` with SCALES=\"$SCALES\" RUNS=$RUNS"
+  echo "- Command: ${MAKELEVEL:+\`make bench\`, which runs }\`bench/run.sh $BUILD\` with SCALES=\"$SCALES\" RUNS=$RUNS THREADS=\"$THREADS\" WITH_PEER=$WITH_PEER"
   echo "- Machine: ${cpu}${hypervisor:+ (virtual machine, $hypervisor)}, $(nproc) CPUs (\`nproc\`), $threads thread per core, L3 $l3; $(free -g | awk '/Mem:/{print $2}') GiB of memory (\`free -g\`); Linux $(uname -r)"
   echo "- Load average (1, 5, 15 min): $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; the machine is shared"
   echo "- Compiler: $compiler"
@@ -232,8 +232,12 @@ targets() {
   echo "- Source: $source"
   echo
   echo "Each figure is the median of $RUNS runs. Every job runs at $THREADS threads"
-  echo "(\`-t N\`); the peer, single-threaded, runs right after each of our runs at the"
-  echo "first count, and its ratio is the median of the runs' ratios."
+  if [ "$WITH_PEER" = 1 ]; then
+    echo "(\`-t N\`); the peer, single-threaded, runs right after each of our runs at the"
+    echo "first count, and its ratio is the median of the runs' ratios."
+  else
+    echo "(\`-t N\`); the peer was left out of this run (WITH_PEER=0)."
+  fi
   echo
   echo "| graph | job | threads | s | MiB | phase ms | peer s | peer MiB | peer s / ours |"
   echo "|---|---|---|---|---|---|---|---|---|"
