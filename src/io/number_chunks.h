@@ -53,7 +53,7 @@ inline uint64_t CountNumbers(const unsigned char* bytes, uint64_t begin, uint64_
     }
     for (int lane = 0; lane < 16; ++lane) count += sums[lane];
   }
-  for (; i < end; ++i) count += IsDigit(bytes[i]) & !IsDigit(bytes[i - 1]);
+  for (; i < end; ++i) count += int{IsDigit(bytes[i])} & int{!IsDigit(bytes[i - 1])};
   return count;
 }
 

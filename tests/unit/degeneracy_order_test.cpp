@@ -10,7 +10,6 @@
 #include <functional>
 #include <numeric>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -336,6 +335,25 @@ struct Outcome {
   }
 };
 
+// The text with every run of digits that ends in "ms" removed, digits and
+// unit both: progress lines without their times.
+std::string WithoutMilliseconds(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > i && text.compare(end, 2, "ms") == 0) {
+      i = end + 2;
+    } else if (end > i) {
+      out.append(text, i, end - i);
+      i = end;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
 template <typename Peel>
 Outcome OutcomeOf(Peel peel) {
   Outcome outcome;
@@ -345,8 +363,7 @@ Outcome OutcomeOf(Peel peel) {
   } catch (const std::runtime_error& e) {
     outcome.error = e.what();
   }
-  outcome.progress =
-      std::regex_replace(testing::internal::GetCapturedStderr(), std::regex("[0-9]+ms"), "");
+  outcome.progress = WithoutMilliseconds(testing::internal::GetCapturedStderr());
   return outcome;
 }
 
