@@ -90,18 +90,25 @@ Span<unsigned char> Piece(Span<unsigned char> bytes, uint64_t begin, uint64_t en
   return Span<unsigned char>(bytes.data() + begin, end - begin);
 }
 
-// The records of a mapped input on one thread, scanned in pieces whose pages
-// are released behind the scan; the pair list grows as it goes.
-uint64_t ReadMappedInOrder(const EdgeRecordRule& rule, Span<unsigned char> bytes,
-                           uint64_t piece_bytes, PairBuffer& pairs, ProgressReporter& progress) {
-  uint64_t max_id = 0;
-  const auto on_record = [&](uint64_t u, uint64_t v) {
+// The record sink of the sequential paths: each kept record appended in input
+// order with a tick, and the largest id kept in max_id.
+auto AppendInOrder(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
+                   uint64_t& max_id) {
+  return [&rule, &pairs, &progress, &max_id](uint64_t u, uint64_t v) {
     return TakeRecord(rule, u, v, [&](node_t a, node_t b) {
       pairs.push_back(a, b);
       max_id = std::max<uint64_t>(max_id, b);
       progress.tick();
     });
   };
+}
+
+// The records of a mapped input on one thread, scanned in pieces whose pages
+// are released behind the scan; the pair list grows as it goes.
+uint64_t ReadMappedInOrder(const EdgeRecordRule& rule, Span<unsigned char> bytes,
+                           uint64_t piece_bytes, PairBuffer& pairs, ProgressReporter& progress) {
+  uint64_t max_id = 0;
+  const auto on_record = AppendInOrder(rule, pairs, progress, max_id);
   const std::vector<uint64_t> bounds = SplitAtSeparators(bytes.data(), bytes.size(), piece_bytes);
   const unsigned char* pos = bytes.data();
   for (uint64_t c = 0; c + 1 < bounds.size(); ++c) {
@@ -212,13 +219,7 @@ uint64_t ReadStreamBlocks(const EdgeRecordRule& rule, PairBuffer& pairs,
                           ProgressReporter& progress) {
   constexpr size_t kBlockBytes = 4 * kInputBlockBytes;
   uint64_t max_id = 0;
-  const auto on_record = [&](uint64_t u, uint64_t v) {
-    return TakeRecord(rule, u, v, [&](node_t a, node_t b) {
-      pairs.push_back(a, b);
-      max_id = std::max<uint64_t>(max_id, b);
-      progress.tick();
-    });
-  };
+  const auto on_record = AppendInOrder(rule, pairs, progress, max_id);
   StreamRecordScanner scanner(rule.width);
   Block blocks[2];
   for (Block& block : blocks) block.bytes.resize(kBlockBytes);
