@@ -1,10 +1,9 @@
 #include "drawing/canvas.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 
 #include "drawing/line.h"
+#include "util/huge_pages.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ Brush::Brush(Rgb color, unsigned weight) {
 
 void ClearCanvas() {
   // Only a hint: without huge pages the canvas works the same, slower.
-  madvise(img, sizeof img, MADV_HUGEPAGE);
+  AdviseHugePages(img, sizeof img);
   std::memset(img, 255, sizeof img);
 }
 
