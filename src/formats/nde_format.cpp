@@ -76,8 +76,7 @@ std::unique_ptr<Graph> ReadNDE(int options) {
   auto graph = std::make_unique<InMemoryGraph>();
   {
     ProgressReporter progress("Cleaning adj lists");
-    BuildSortedLists(pairs, (options & GraphReadOptions::BIDIRECTIONAL) != 0, n, *graph);
-    DropRepeats(*graph);
+    BuildDistinctLists(pairs, (options & GraphReadOptions::BIDIRECTIONAL) != 0, n, *graph);
     progress.advance(n);
   }
   ProgressReporter("Computing degrees").advance(n);

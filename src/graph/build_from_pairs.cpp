@@ -115,12 +115,13 @@ Buckets ScatterIntoBuckets(const PairBuffer& pairs, bool both_ways, const EntryK
   return buckets;
 }
 
-// Sorts every bucket's keys, using `targets` (a place per entry) as scratch,
-// then writes the bucket's targets into its places of `targets` and counts
-// each source's entries in degrees[source + 1]. Buckets cover disjoint sources,
-// so the threads that sort them share nothing.
-void SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* keys,
-                 node_t* targets, edge_t* degrees) {
+// Sorts every bucket's keys, using `lists` (a place per entry) as scratch,
+// then writes the bucket's distinct targets, ascending, to the start of its
+// places in `lists` and counts each source's distinct entries in
+// degrees[source + 1]. Returns each bucket's count of distinct entries.
+// Buckets cover disjoint sources, so the threads that sort them share nothing.
+std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* keys,
+                                node_t* lists, edge_t* degrees) {
   const uint64_t entries = buckets.count == 0 ? 0 : buckets.End(buckets.count - 1);
   const unsigned threads = ThreadsFor(entries);
   // A bucket that would hold the others up is sorted by all threads at once,
@@ -133,8 +134,9 @@ void SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* 
     if (end - begin < large) continue;
     large_buckets.push_back(b);
     large_sorted.push_back(
-        RadixSort(keys + begin, targets + begin, end - begin, entry_keys.key_bits()));
+        RadixSort(keys + begin, lists + begin, end - begin, entry_keys.key_bits()));
   }
+  std::vector<edge_t> distinct(buckets.count, 0);
   const uint64_t chunk = std::max<uint64_t>(1, buckets.count / (uint64_t{threads} * 64));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
   for (uint64_t b = 0; b < buckets.count; ++b) {
@@ -144,14 +146,35 @@ void SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* 
     const uint32_t* const sorted =
         found != large_buckets.end() && *found == b
             ? large_sorted[found - large_buckets.begin()]
-            : RadixSort(keys + begin, targets + begin, end - begin, entry_keys.key_bits());
-    // `sorted` may be these very places of `targets`: each key is read before its place is written.
+            : RadixSort(keys + begin, lists + begin, end - begin, entry_keys.key_bits());
+    // `sorted` may be these very places of `lists`: a key is read before its
+    // place or any after it is written, and the key before it is kept aside.
+    node_t* written = lists + begin;
+    uint32_t previous = ~sorted[0];
     for (edge_t k = 0; k < end - begin; ++k) {
       const uint32_t key = sorted[k];
+      if (key == previous) continue;  // a repeated entry
+      previous = key;
       ++degrees[entry_keys.Source(b, key) + 1];
-      targets[begin + k] = entry_keys.Target(key);
+      *written++ = entry_keys.Target(key);
     }
+    distinct[b] = static_cast<edge_t>(written - (lists + begin));
   }
+  return distinct;
+}
+
+// Moves each bucket's distinct targets from its places in `lists` to the
+// lists' final places in `targets`, bucket after bucket.
+void GatherBuckets(const Buckets& buckets, const std::vector<edge_t>& distinct, const node_t* lists,
+                   node_t* targets) {
+  std::vector<edge_t> starts(buckets.count + 1, 0);
+  for (uint64_t b = 0; b < buckets.count; ++b) starts[b + 1] = starts[b] + distinct[b];
+  const unsigned threads = ThreadsFor(starts.back());
+  const uint64_t chunk = std::max<uint64_t>(1, buckets.count / (uint64_t{threads} * 64));
+#pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
+  for (uint64_t b = 0; b < buckets.count; ++b)
+    if (distinct[b] != 0)
+      std::memcpy(targets + starts[b], lists + buckets.Begin(b), distinct[b] * sizeof(node_t));
 }
 
 // values[k] becomes values[0] + ... + values[k]. Each thread sums its slice,
@@ -181,12 +204,13 @@ void RunningSums(edge_t* values, uint64_t n) {
 // The lists come from a radix sort of the entries by (source, target) instead
 // of a counting sort into one bucket per node, which thrashes the cache once
 // the nodes outgrow it: first a scatter into buckets of sources, each entry
-// packed into a 32-bit key, then 11-bit digit passes inside each bucket. Four
-// bytes an entry besides the pairs, as with a counting sort; with both_ways a
-// pair's reverse gets its key in the scatter and never needs a pair of its own.
-// The passes leave the targets in the lists' places, so the sort needs no
-// array beyond the keys and the lists.
-void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
+// packed into a 32-bit key, then 11-bit digit passes inside each bucket, whose
+// distinct entries are then gathered into the lists. Four bytes an entry
+// besides the pairs, as with a counting sort; with both_ways a pair's reverse
+// gets its key in the scatter and never needs a pair of its own. At most two
+// arrays of a place per entry are held at once: the keys and the sort's
+// scratch, then the scratch and the lists.
+void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
@@ -197,60 +221,19 @@ void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemor
   const Buckets buckets = ScatterIntoBuckets(pairs, both_ways, entry_keys, nodes, keys.data());
   pairs.clear();
 
-  std::vector<node_t>& targets = graph.targets_;
-  targets = std::vector<node_t>();
-  targets.reserve(entries);
-  // Advised before resize() first touches the pages.
-  AdviseHugePages(targets.data(), entries * sizeof(node_t));
-  targets.resize(entries);
-  SortBuckets(buckets, entry_keys, keys.data(), targets.data(), offsets.data());
+  HugePageArray<node_t> lists(entries);
+  const std::vector<edge_t> distinct =
+      SortBuckets(buckets, entry_keys, keys.data(), lists.data(), offsets.data());
   keys.reset();
   RunningSums(offsets.data() + 1, nodes);
-}
-
-// Runs of consecutive lists of about equal entries are compacted in place in
-// parallel, each at its own start; then the runs move down to close the gaps.
-void DropRepeats(InMemoryGraph& graph) {
-  std::vector<edge_t>& offsets = graph.offsets_;
-  std::vector<node_t>& targets = graph.targets_;
-  const uint64_t nodes = offsets.size() - 1, entries = offsets.back();
-  const unsigned threads = ThreadsFor(std::max(nodes, entries));
-  const uint64_t runs = std::min<uint64_t>(nodes, uint64_t{threads} * 8);
-  // Run r holds the lists of nodes [first_node[r], first_node[r + 1]), whose
-  // entries start at first_entry[r].
-  std::vector<uint64_t> first_node(runs + 1, nodes);
-  std::vector<edge_t> first_entry(runs + 1, static_cast<edge_t>(entries));
-  for (uint64_t r = 0; r < runs; ++r) {
-    first_node[r] =
-        std::lower_bound(offsets.begin(), offsets.end(), entries * r / runs) - offsets.begin();
-    first_entry[r] = offsets[first_node[r]];
-  }
-  std::vector<edge_t> kept(runs + 1, 0);  // kept[r + 1]: the entries run r keeps
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-  for (uint64_t r = 0; r < runs; ++r) {
-    edge_t begin = first_entry[r], write = begin;
-    for (uint64_t node = first_node[r]; node < first_node[r + 1]; ++node) {
-      // The next run rewrites its own first offset, so its start comes from first_entry.
-      const edge_t end = node + 1 < first_node[r + 1] ? offsets[node + 1] : first_entry[r + 1];
-      offsets[node] = write - first_entry[r];
-      for (edge_t k = begin; k < end; ++k)
-        if (k == begin || targets[k] != targets[k - 1]) targets[write++] = targets[k];
-      begin = end;
-    }
-    kept[r + 1] = write - first_entry[r];
-  }
-  // Every run moves down or stays, so moving them in order overwrites only moved entries.
-  for (uint64_t r = 0; r < runs; ++r) {
-    if (kept[r + 1] != 0)
-      std::memmove(targets.data() + kept[r], targets.data() + first_entry[r],
-                   kept[r + 1] * sizeof(node_t));
-    kept[r + 1] += kept[r];
-  }
-#pragma omp parallel for num_threads(threads) schedule(static)
-  for (uint64_t r = 0; r < runs; ++r)
-    for (uint64_t node = first_node[r]; node < first_node[r + 1]; ++node) offsets[node] += kept[r];
-  offsets.back() = kept[runs];
-  targets.resize(kept[runs]);
+  auto& targets = graph.targets_;
+  targets.clear();
+  targets.shrink_to_fit();
+  targets.reserve(offsets.back());
+  // Advised before the gather first touches the pages; resize() leaves them untouched.
+  AdviseHugePages(targets.data(), offsets.back() * sizeof(node_t));
+  targets.resize(offsets.back());
+  GatherBuckets(buckets, distinct, lists.data(), targets.data());
 }
 
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
@@ -260,9 +243,9 @@ std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_
   auto graph = std::make_unique<InMemoryGraph>();
   {
     ProgressReporter cleaning(cleaning_name);
-    BuildSortedLists(pairs, both_ways, max_id + 1, *graph);
+    BuildDistinctLists(pairs, both_ways, max_id + 1, *graph);
+    // The two steps the phase has always counted: sorted, repeats dropped.
     cleaning.tick();
-    DropRepeats(*graph);
     cleaning.tick();
   }
   // The lists are complete; the construction phases report what they cover.

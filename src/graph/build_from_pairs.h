@@ -1,6 +1,6 @@
 #pragma once
 // Graph building from a list of pairs: a radix sort makes every list
-// ascending, then repeats are dropped. Shared by the pair-list readers, the
+// ascending, and repeats are dropped. Shared by the pair-list readers, the
 // nde reader and permute.
 #include <cstdint>
 #include <memory>
@@ -11,11 +11,9 @@
 
 // The lists of a graph of `nodes` nodes holding, for each pair (s, t), t in
 // the list of s (and with `both_ways` s in the list of t too), every list
-// ascending and repeats side by side. The pairs are consumed. Refuses more
+// strictly ascending (repeats dropped). The pairs are consumed. Refuses more
 // entries than a graph holds and node arrays that cannot fit in memory.
-void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph);
-// Drops the repeats of sorted lists in place.
-void DropRepeats(InMemoryGraph& graph);
+void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph);
 
 // The graph of the pairs sorted by source, then target, with repeats dropped:
 // the lists the construction from a sorted pair list gives, and its progress

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "util/default_init_allocator.h"
 
 class InMemoryGraph : public Graph {
  public:
@@ -22,5 +23,6 @@ class InMemoryGraph : public Graph {
   Span<node_t> edge_data() const override { return Span<node_t>(targets_.data(), targets_.size()); }
 
   std::vector<edge_t> offsets_;
-  std::vector<node_t> targets_;
+  // Its builders fill it in parallel right after sizing it.
+  std::vector<node_t, DefaultInitAllocator<node_t>> targets_;
 };

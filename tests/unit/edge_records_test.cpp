@@ -19,7 +19,7 @@ namespace {
 InMemoryGraph Lists(std::vector<edge_t> offsets, std::vector<node_t> targets) {
   InMemoryGraph graph;
   graph.offsets_ = std::move(offsets);
-  graph.targets_ = std::move(targets);
+  graph.targets_.assign(targets.begin(), targets.end());
   return graph;
 }
 

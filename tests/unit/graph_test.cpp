@@ -128,7 +128,7 @@ TEST(RadixSort, SortsLikeStdSortAtEveryWidthAndThreadCount) {
 
 // Seeded pair lists: uniform, skewed (a few hubs) and a star whose centre's
 // bucket outweighs the rest; ids of up to 22 bits, where a source's bucket
-// takes 12 of them. Pairs in either order and self-loops, as BuildSortedLists
+// takes 12 of them. Pairs in either order and self-loops, as BuildDistinctLists
 // accepts any.
 struct PairCase {
   const char* name;
@@ -157,13 +157,13 @@ Edges CasePairs(const PairCase& c, std::mt19937_64& random) {
 }
 
 // The plain build: every entry (and with both_ways its reverse) as a pair,
-// sorted, each list in the order of the sorted pairs.
-Lists SortedPairLists(node_t nodes, const Edges& pairs, bool both_ways, bool drop_repeats) {
+// sorted without repeats, each list in the order of the sorted pairs.
+Lists SortedPairLists(node_t nodes, const Edges& pairs, bool both_ways) {
   Edges entries = pairs;
   if (both_ways)
     for (const auto& [s, t] : pairs) entries.emplace_back(t, s);
   std::sort(entries.begin(), entries.end());
-  if (drop_repeats) entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
   Lists lists(nodes);
   for (const auto& [s, t] : entries) lists[s].push_back(t);
   return lists;
@@ -178,19 +178,15 @@ TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairList) {
   for (const PairCase& c : kPairCases) {
     const Edges edges = CasePairs(c, random);
     for (const bool both_ways : {false, true}) {
-      const Lists with_repeats = SortedPairLists(c.nodes, edges, both_ways, false);
-      const Lists without = SortedPairLists(c.nodes, edges, both_ways, true);
+      const Lists expected = SortedPairLists(c.nodes, edges, both_ways);
       for (const unsigned threads : kThreadCounts) {
         const ScopedThreads scoped(threads);
         PairBuffer pairs;
         FillPairs(edges, pairs);
         InMemoryGraph graph;
-        BuildSortedLists(pairs, both_ways, c.nodes, graph);
+        BuildDistinctLists(pairs, both_ways, c.nodes, graph);
         EXPECT_EQ(pairs.size(), 0u);
-        ASSERT_EQ(ListsOf(graph), with_repeats)
-            << c.name << ", both_ways " << both_ways << ", " << threads << " threads";
-        DropRepeats(graph);
-        ASSERT_EQ(ListsOf(graph), without)
+        ASSERT_EQ(ListsOf(graph), expected)
             << c.name << ", both_ways " << both_ways << ", " << threads << " threads";
         EXPECT_EQ(graph.targets_.size(), graph.offsets_.back());
       }
@@ -215,7 +211,7 @@ TEST(SortedLists, BuildGraphFromPairsGivesTheListsOfTheSortedPairList) {
       PairBuffer pairs;
       FillPairs(edges, pairs);
       const auto fast = BuildGraphFromPairs(pairs, both_ways, max_id, "Cleaning adj lists");
-      ASSERT_EQ(ListsOf(*fast), SortedPairLists(max_id + 1, edges, both_ways, true))
+      ASSERT_EQ(ListsOf(*fast), SortedPairLists(max_id + 1, edges, both_ways))
           << "round " << round << ", " << threads << " threads";
     }
   }
@@ -225,8 +221,7 @@ TEST(SortedLists, NoPairsGiveEmptyLists) {
   for (const uint64_t nodes : {0ull, 1ull, 5000ull}) {
     PairBuffer pairs;
     InMemoryGraph graph;
-    BuildSortedLists(pairs, true, nodes, graph);
-    DropRepeats(graph);
+    BuildDistinctLists(pairs, true, nodes, graph);
     EXPECT_EQ(graph.offsets_, std::vector<edge_t>(nodes + 1, 0));
     EXPECT_TRUE(graph.targets_.empty());
   }
