@@ -3,7 +3,10 @@
 # of RUNS runs, for sgraph and for the igraph peer on the same graphs.
 #   bench/run.sh [BUILD_DIR]     SCALES="18 20" (add 22 for ~1 GB of text), RUNS=5,
 #                                THREADS="1 2 all" (all: every CPU, nproc),
-#                                WITH_PEER=0 to leave the igraph peer out
+#                                WITH_PEER=0 to leave the igraph peer out,
+#                                KINDS="rmat uniform", the generated graphs,
+#                                BENCH_JOBS='regex' to run only the jobs it matches,
+#                                BENCH_OUT=file for the record (bench/results.md)
 # Writes bench/results.md, the record of the figures (with the machine, the
 # compiler, the flags and the date), and prints it.
 set -euo pipefail
@@ -19,6 +22,8 @@ ALL=$(nproc)
 THREADS=${THREADS:-1 2 all}
 THREADS=${THREADS//all/$ALL}
 WITH_PEER=${WITH_PEER:-1}
+BENCH_JOBS=${BENCH_JOBS:-}
+KINDS=${KINDS:-rmat uniform}
 OUT=${BENCH_OUT:-bench/results.md}
 mkdir -p "$DATA"
 
@@ -86,6 +91,7 @@ declare -A FIGURES  # "graph|job|threads" -> "seconds MiB phase-ms"
 row() {
   local graph=$1 job=$2 phase=$3 figures t m p pt pm ratio n first=1
   shift 3
+  [ -z "$BENCH_JOBS" ] || [[ $job =~ $BENCH_JOBS ]] || return 0
   local args=() peer=()
   while [ $# -gt 0 ] && [ "$1" != :: ]; do args+=("$1"); shift; done
   [ $# -gt 0 ] && [ "$WITH_PEER" = 1 ] && { shift; peer=(:: "$@"); }
@@ -149,7 +155,7 @@ bench_graph() {
 }
 
 for scale in $SCALES; do
-  for kind in rmat uniform; do
+  for kind in $KINDS; do
     g=$DATA/$kind$scale
     [ -s "$g.el" ] || "$GEN" "$kind" "$scale" 16 1 > "$g.el"
     bench_graph "$kind$scale"
@@ -223,7 +229,7 @@ targets() {
   echo "and how it is measured is in [README.md](README.md)."
   echo
   echo "- Date: $started UTC"
-  echo "- Command: ${MAKELEVEL:+\`make bench\`, which runs }\`bench/run.sh $BUILD\` with SCALES=\"$SCALES\" RUNS=$RUNS THREADS=\"$THREADS\" WITH_PEER=$WITH_PEER"
+  echo "- Command: ${MAKELEVEL:+\`make bench\`, which runs }\`bench/run.sh $BUILD\` with SCALES=\"$SCALES\" RUNS=$RUNS THREADS=\"$THREADS\" WITH_PEER=$WITH_PEER KINDS=\"$KINDS\"${BENCH_JOBS:+ BENCH_JOBS='$BENCH_JOBS'}"
   echo "- Machine: ${cpu}${hypervisor:+ (virtual machine, $hypervisor)}, $(nproc) CPUs (\`nproc\`), $threads thread per core, L3 $l3; $(free -g | awk '/Mem:/{print $2}') GiB of memory (\`free -g\`); Linux $(uname -r)"
   echo "- Load average (1, 5, 15 min): $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; the machine is shared"
   echo "- Compiler: $compiler"
