@@ -66,8 +66,15 @@ class PendingSteps {
 // the node count, no target beyond the graph, and every node listed as often
 // as it lists. Then no removal takes a degree below 0, and the core values it
 // finds are those of the degrees it counts down, which any peeling order finds.
-bool SequentialPeelRunsThrough(const Lists& lists) {
+// Lists known to be symmetric need only their degrees checked.
+bool SequentialPeelRunsThrough(const Lists& lists, bool known_symmetric) {
   const uint64_t n = lists.nodes;
+  if (known_symmetric) {
+    bool below = true;
+#pragma omp parallel for schedule(static) reduction(&& : below) if (n >= kParallelScan)
+    for (uint64_t u = 0; u < n; ++u) below = below && lists.End(u) - lists.Begin(u) < n;
+    return below;
+  }
   std::vector<node_t> listed(n, 0);  // how many entries name each node
   bool within = true;
 #pragma omp parallel reduction(&& : within) if (n + lists.End(n - 1) >= kParallelRoundWork)
@@ -301,6 +308,7 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   const Lists lists{graph.offset_data().data(), graph.edge_data().data(), n};
   // Lists that would stop the sequential peel are rare, and only it knows
   // where it would stop.
-  if (!SequentialPeelRunsThrough(lists)) return CoreNumbersOfTheSequentialPeel(graph);
+  if (!SequentialPeelRunsThrough(lists, graph.ListsAreSymmetric()))
+    return CoreNumbersOfTheSequentialPeel(graph);
   return PeelInRounds(lists);
 }

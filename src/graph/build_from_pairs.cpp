@@ -234,6 +234,7 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   AdviseHugePages(targets.data(), offsets.back() * sizeof(node_t));
   targets.resize(offsets.back());
   GatherBuckets(buckets, distinct, lists.data(), targets.data());
+  graph.symmetric_ = both_ways;
 }
 
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,

@@ -35,6 +35,9 @@ class Graph {
   virtual Span<node_t> neighs(uint64_t i) const = 0;
   virtual Span<edge_t> offset_data() const = 0;
   virtual Span<node_t> edge_data() const = 0;
+  // True when the lists are known to hold every entry v of u's list as an
+  // entry u of v's list, every target below size(): lists built both ways.
+  virtual bool ListsAreSymmetric() const { return false; }
   edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
 
   static std::map<std::string, Reader>& Readers();

@@ -21,8 +21,10 @@ class InMemoryGraph : public Graph {
     return Span<edge_t>(offsets_.data(), offsets_.size());
   }
   Span<node_t> edge_data() const override { return Span<node_t>(targets_.data(), targets_.size()); }
+  bool ListsAreSymmetric() const override { return symmetric_; }
 
   std::vector<edge_t> offsets_;
   // Its builders fill it in parallel right after sizing it.
   std::vector<node_t, DefaultInitAllocator<node_t>> targets_;
+  bool symmetric_ = false;  // set by the builder that lists each pair both ways
 };
