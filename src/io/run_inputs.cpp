@@ -43,6 +43,10 @@ void NoteRunInput(int fd, bool in_place) {
 }
 
 void NoteRunInput(const std::string& name) {
+  // Only a regular file is opened here: opening a pipe would count as its
+  // reader for whoever writes it.
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;  // what cannot be opened is not read either
   NoteRunInput(fd, false);

@@ -9,7 +9,7 @@
 // (duplicated) until ForgetRunInputs(), so that its inode cannot be taken by
 // another file in the meantime.
 void NoteRunInput(int fd, bool in_place);
-// The same for a file known by name (opened without blocking, then noted).
+// The same for a regular file known by name.
 void NoteRunInput(const std::string& name);
 
 // Fails, before anything is created, when the file that `name` stands for is a
