@@ -28,6 +28,13 @@ struct MappingSlot {
 TempSlot temp_slots[kSlots];
 MappingSlot mapping_slots[kSlots];
 
+// Whoever moves the state from kRunning first wins: a handler that finds the
+// files being put in place leaves its signal for the end of that, and a
+// commit that finds a handler at work waits for it to end the process.
+enum StopState { kRunning, kCommitting, kStopping };
+std::atomic<int> stop_state{kRunning};
+std::atomic<int> deferred_signal{0};
+
 template <typename Slot>
 int Claim(Slot* slots) {
   for (int i = 0; i < kSlots; ++i) {
@@ -60,13 +67,20 @@ void RemoveTempFiles() {
     if (slot.state.load(std::memory_order_acquire) == 2) unlink(slot.path);
 }
 
-void OnStopSignal(int number) {
+[[noreturn]] void Stop(int number) {
   RemoveTempFiles();
   const char* text = number == SIGINT    ? "Interrupted by signal 2 (SIGINT)\n"
                      : number == SIGTERM ? "Interrupted by signal 15 (SIGTERM)\n"
                                          : "Interrupted by signal 1 (SIGHUP)\n";
   WriteText(text);
   _exit(128 + number);
+}
+
+void OnStopSignal(int number) {
+  int expected = kRunning;
+  if (stop_state.compare_exchange_strong(expected, kStopping)) Stop(number);
+  if (expected == kCommitting) deferred_signal.store(number);
+  // kStopping: another thread's handler is ending the run.
 }
 
 void OnBusError(int, siginfo_t* info, void*) {
@@ -110,6 +124,20 @@ void GuardRun() {
   sigfillset(&bus.sa_mask);
   sigaction(SIGBUS, &bus, nullptr);
   signal(SIGXFSZ, SIG_IGN);
+}
+
+StopSignalsDeferred::StopSignalsDeferred() {
+  int expected = kRunning;
+  while (!stop_state.compare_exchange_weak(expected, kCommitting)) {
+    if (expected == kStopping) pause();  // the handler's _exit ends this
+    expected = kRunning;
+  }
+}
+
+StopSignalsDeferred::~StopSignalsDeferred() {
+  stop_state.store(kRunning);
+  const int number = deferred_signal.exchange(0);
+  if (number != 0) OnStopSignal(number);
 }
 
 int AddTempPath(const std::string& path) {

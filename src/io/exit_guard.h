@@ -21,6 +21,18 @@ void GuardRun();
 int AddTempPath(const std::string& path);
 void DropTempPath(int slot);
 
+// Holds SIGINT, SIGTERM and SIGHUP back for the length of a scope, while
+// files that belong together are renamed into place: a signal that comes
+// meanwhile ends the run when the scope ends, so that the files are all in
+// place or all removed, never some of each.
+class StopSignalsDeferred {
+ public:
+  StopSignalsDeferred();
+  ~StopSignalsDeferred();
+  StopSignalsDeferred(const StopSignalsDeferred&) = delete;
+  StopSignalsDeferred& operator=(const StopSignalsDeferred&) = delete;
+};
+
 // A mapped input, [begin, begin + bytes), for the SIGBUS handler. Returns the
 // slot, or -1 when the table is full (the mapping then goes unnamed).
 int AddMapping(const void* begin, uint64_t bytes, const std::string& name);

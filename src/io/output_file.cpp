@@ -139,6 +139,7 @@ void OutputBatch::Commit() {
     pending_.clear();
     return;
   }
+  const StopSignalsDeferred deferred;
   for (Pending& file : pending_) {
     const std::string temp_path = file.temp_path;
     file.temp_path.clear();
