@@ -340,7 +340,7 @@ TEST(CrashSafeOutput, DevicesAreWrittenDirectly) {
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
-    if (!c.last_line.empty()) EXPECT_EQ(LastLine(run), c.last_line) << c.what;
+    EXPECT_EQ(LastLine(run), c.last_line) << c.what;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "null.el"));
   EXPECT_EQ(FilesIn(dir / "deg"), Lines{"kcoresize.dat"});  // the two before it not put in place
