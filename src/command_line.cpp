@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "flag_options.h"
 #include "graph/graph.h"
+#include "io/run_inputs.h"
 #include "util/cpu_count.h"
 #include "util/parallel.h"
 
@@ -19,6 +20,7 @@ std::set<std::string> Keys(const Map& map) {
 }  // namespace
 
 void SetupCommandLine(CLI::App& app) {
+  ForgetRunInputs();  // a new run: the inputs of an earlier one are no longer read
   app.set_help_flag("-h,--help", "Print this help message and exit");
   app.set_version_flag("--version", SGRAPH_VERSION, "Print the version and exit");
   app.require_subcommand();

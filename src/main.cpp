@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "io/exit_guard.h"
 #include "io/output.h"
 
 int main(int argc, char** argv) {
+  GuardRun();
   try {
     CLI::App app{"", ""};
     SetupCommandLine(app);
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
     // Pending graph output goes to standard output at the end; a failed write
     // there must not pass as success.
     FinishOutput();
-    return 0;
+    // Results and progress lines go to standard error: a run whose lines were
+    // lost there (a full disk, a closed descriptor) does not report success.
+    std::cerr.flush();
+    return std::cerr.good() ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n' << std::flush;
     return 1;

@@ -14,6 +14,7 @@
 #include "graph/graph.h"
 #include "io/data_folder.h"
 #include "io/output.h"
+#include "io/output_file.h"
 #include "io/progress.h"
 
 namespace {
@@ -56,12 +57,14 @@ void SaveData(const DegeneracyOrder& peeling) {
   }
   CreateFolder(save);
   ProgressReporter progress("Saving data");
+  OutputBatch files;  // the three replace the old ones together, once all are written
   WriteWidenedArrayFile(save + degen_order_file, peeling.order);
   progress.tick();
   WriteWidenedArrayFile(save + rev_degen_order_file, inverse);
   progress.tick();
   WriteWidenedArrayFile(save + kcoresize_file, peeling.core_values);
   progress.tick();
+  files.Commit();
 }
 
 void Degeneracy(CLI::App* app) {

@@ -16,7 +16,9 @@
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
+#include "io/output_file.h"
 #include "io/progress.h"
+#include "io/run_inputs.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ std::string output = "output.ppm";
 std::vector<bool> ReadHighlighted(uint64_t n) {
   std::vector<bool> highlighted(n);
   if (highlight.empty()) return highlighted;
+  NoteRunInput(highlight);
   std::ifstream file(highlight);
   uint64_t id;
   while (file >> id)
@@ -91,9 +94,11 @@ void DrawingMain() {
   CheckRecordNodes(records_path, scene.records, n);
 
   const std::vector<bool> highlighted = ReadHighlighted(n);
+  OutputBatch files;  // the node count and the picture appear together, or neither
   const std::vector<bool> erased = EraseSparsest(core_values, order, n);
   DrawScene(scene, erased, highlighted);
   WritePicture(output);
+  files.Commit();
 }
 
 void Drawing(CLI::App* app) {

@@ -15,6 +15,7 @@
 #include "graph/graph.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
+#include "io/output_file.h"
 #include "io/progress.h"
 
 namespace {
@@ -25,6 +26,7 @@ std::string save;
 void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
   CreateFolder(save);
   ProgressReporter progress("Saving data");
+  OutputBatch files;  // the five replace the old ones together, once all are written
   const uint64_t n = pixels.colors.size();
   WriteArrayFile(save + n_file, &n, sizeof n);
   progress.tick();
@@ -36,6 +38,7 @@ void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
   progress.tick();
   WriteArrayFile(save + edge_info_file, records.data(), records.size() * sizeof(edge_info_t));
   progress.tick();
+  files.Commit();
 }
 
 void DrawingInfoMain() {

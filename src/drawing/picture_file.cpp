@@ -6,11 +6,11 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
 
 #include "drawing/canvas.h"
 #include "io/output.h"
+#include "io/output_file.h"
 #include "io/progress.h"
 
 namespace {
@@ -103,26 +103,23 @@ class PngWriter {
   png_infop info_ = nullptr;
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 void WritePng(const std::string& name) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "wb"));
-  if (file == nullptr) throw std::runtime_error(std::string(std::strerror(errno)) + ": outfile");
-  PngSink sink{file.get(), ""};
+  OutputFile file(name);
+  PngSink sink{file.stream(), ""};
   bool written;
   {
     ProgressReporter progress("Writing pixels");
     PngWriter writer(&sink);
     written = writer.Encode(&sink);
   }
+  // The last buffered bytes fail here, if at all, and read as a failed write.
   errno = 0;
-  if (std::fclose(file.release()) != 0 && written) {
+  if (written && std::fflush(file.stream()) != 0) {
     std::snprintf(sink.error, sizeof sink.error, "%s", std::strerror(errno));
     written = false;
   }
   if (!written) throw std::runtime_error(std::string(sink.error) + ": write to " + name);
+  file.Commit();
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "flags.h"
+#include "io/exit_guard.h"
 #include "io/output.h"
+#include "io/run_inputs.h"
 
 // A readable source with a block buffer of its own. A regular file that the
 // tool opened itself is mapped and scanned in place; other plain input is read
@@ -70,6 +72,8 @@ class InputStream {
   // process's resident memory for as long as it lives.
   void Unmap() {
     if (mapping_ == nullptr) return;
+    DropMapping(mapping_slot_);
+    mapping_slot_ = -1;
     munmap(mapping_, file_size_);
     mapping_ = nullptr;
     pos_ = end_ = nullptr;
@@ -112,6 +116,7 @@ class InputStream {
       return false;
     }
     madvise(mapping_, file_size_, MADV_SEQUENTIAL);
+    mapping_slot_ = AddMapping(mapping_, file_size_, name_);
     pos_ = mapping_;
     end_ = mapping_ + file_size_;
     return true;
@@ -187,6 +192,7 @@ class InputStream {
   bool member_done_ = false;
   uint64_t file_size_ = 0;
   unsigned char* mapping_ = nullptr;
+  int mapping_slot_ = -1;  // in the SIGBUS handler's table
   z_stream zstream_;
 };
 
@@ -268,12 +274,14 @@ ChangeInputFile SetupGraphInput() {
   flushOutput();
   InputStream* previous = infile;
   if (flags::input_file.empty()) {
+    NoteRunInput(STDIN_FILENO, false);
     infile = nullptr;
     return ChangeInputFile(nullptr, previous);
   }
   const int fd = open(flags::input_file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(std::string(std::strerror(errno)) + ": infile");
   auto file = std::make_unique<InputStream>(fd, flags::input_file, true);
+  NoteRunInput(fd, false);
   infile = file.get();
   return ChangeInputFile(std::move(file), previous);
 }

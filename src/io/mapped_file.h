@@ -7,12 +7,10 @@
 
 #include "util/span.h"
 
-// Writing a file that is mapped would cut it short under the mapping, and the
-// next read of the lost pages would kill the process (SIGBUS). Fails with
-// "Cannot write <name>: it is read in place as an input of this run" when
-// `name` is a file that some MemoryMappedFile maps now.
-void RefuseMappedOutput(const std::string& name);
-
+// Each failure keeps its first line and adds a second, the file's name and
+// the reason ("<name>: No such file or directory"). A mapped file is an input
+// of the run (RefuseInputAsOutput), and a SIGBUS in its bytes (another
+// program cut it short) ends the run with a message naming it.
 class MemoryMappedFile {
  public:
   explicit MemoryMappedFile(const std::string& filename);
@@ -25,14 +23,18 @@ class MemoryMappedFile {
   // The file as an array of T; its size must be a whole number of elements.
   template <typename T>
   Span<T> data() const {
-    if (size_ % sizeof(T) != 0) throw std::runtime_error("size_ % sizeof(T) == 0");
+    if (size_ % sizeof(T) != 0) ThrowPartialElement(sizeof(T));
     return Span<T>(reinterpret_cast<const T*>(data_), size_ / sizeof(T));
   }
   uint64_t size() const { return size_; }
   const unsigned char* bytes() const { return data_; }
 
  private:
+  [[noreturn]] void ThrowPartialElement(uint64_t element_bytes) const;
+
+  std::string name_;
   uint64_t size_ = 0;
   const unsigned char* data_ = nullptr;
   int fd_ = -1;
+  int mapping_slot_ = -1;  // in the SIGBUS handler's table
 };

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "io/decimal.h"
-#include "io/mapped_file.h"
 
 namespace output_detail {
 unsigned char buf[kOutputBufferSize];
@@ -116,37 +115,32 @@ ChangeOutputFile::ChangeOutputFile(const std::string& name)
     outname.clear();
     return;
   }
-  RefuseMappedOutput(name);
-  std::FILE* file = std::fopen(name.c_str(), "w");
-  if (file == nullptr) throw std::runtime_error(std::string(std::strerror(errno)) + ": outfile");
-  outfile = file;
+  file_ = std::make_unique<OutputFile>(name);
+  outfile = file_->stream();
   outname = name;
 }
 
-std::string ChangeOutputFile::Restore() {
+void ChangeOutputFile::Restore() {
   open_ = false;
-  std::string error;
-  errno = 0;
-  if (outfile != stdout) {
-    if (std::fclose(outfile) != 0)
-      error = std::string(std::strerror(errno)) + ": close of " + OutputName();
-  } else if (std::fflush(stdout) != 0) {
-    error = std::string(std::strerror(errno)) + ": write to " + OutputName();
-  }
+  file_.reset();  // removes a file that was not committed
   outfile = previous_file_;
   outname = previous_name_;
-  return error;
 }
 
 void ChangeOutputFile::Close() {
   std::string error;
   try {
     flushOutput();
+    if (file_ != nullptr) {
+      file_->Commit();
+    } else {
+      errno = 0;
+      if (std::fflush(stdout) != 0) ThrowWriteError("write to");
+    }
   } catch (const std::exception& e) {
     error = e.what();
   }
-  const std::string close_error = Restore();
-  if (error.empty()) error = close_error;
+  Restore();
   if (!error.empty()) throw std::runtime_error(error);
 }
 

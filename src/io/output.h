@@ -4,10 +4,13 @@
 // output stream. Every graph file, data file and picture goes through here.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+
+#include "io/output_file.h"
 
 constexpr uint64_t kOutputBufferSize = 65536;
 
@@ -81,11 +84,12 @@ void write(const T& first, const Rest&... rest) {
 }
 
 // Points the output stream at the named file (empty: standard output) for the
-// length of a scope. Construction flushes pending bytes to the previous
-// stream. Close() flushes, closes the file and restores the previous stream,
-// and throws when a write or the close fails. A scope left without Close()
-// (an error on its way out) drops the pending bytes, closes the file and
-// restores the previous stream without a word.
+// length of a scope; the file is an OutputFile, which appears whole or not at
+// all. Construction flushes pending bytes to the previous stream. Close()
+// flushes, closes and commits the file and restores the previous stream, and
+// throws when a write, the close or the rename fails. A scope left without
+// Close() (an error on its way out) drops the pending bytes, removes what it
+// wrote and restores the previous stream without a word.
 class ChangeOutputFile {
  public:
   explicit ChangeOutputFile(const std::string& name);
@@ -96,9 +100,9 @@ class ChangeOutputFile {
   void Close();
 
  private:
-  // Restores the previous stream; returns the error of the close, if any.
-  std::string Restore();
+  void Restore();
 
+  std::unique_ptr<OutputFile> file_;  // null while writing standard output
   std::FILE* previous_file_;
   std::string previous_name_;
   bool open_ = true;

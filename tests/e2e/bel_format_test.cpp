@@ -54,8 +54,9 @@ TEST(BelFormat, RefusesFilesThatAreNotWholeBelFiles) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty", "", "data_ != MAP_FAILED"},
-      {"6 bytes", std::string(6, '\0'), "size_ % sizeof(T) == 0"},
+      {"empty", "", "data_ != MAP_FAILED\n" + path + ": the file is empty"},
+      {"6 bytes", std::string(6, '\0'),
+       "size_ % sizeof(T) == 0\n" + path + ": 6 bytes, not a whole number of 4-byte entries"},
       {"count beyond the file", Words({3, 0, 1, 1, 2}),
        "Truncated bel file " + path +
            ": its count promises 3 records (28 bytes), the file has "
@@ -71,12 +72,13 @@ TEST(BelFormat, RefusesFilesThatAreNotWholeBelFiles) {
     WriteFile(path, c.bytes);
     const RunResult run = RunSgraph({"convert", path, "-F", "el"});
     EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message}) << c.what;
+    EXPECT_EQ(run.ErrLines(), MessageLines(c.message)) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
   }
   const RunResult no_file = RunSgraph({"convert", "-f", "bel", "-F", "el"}, Words({0}));
   EXPECT_EQ(no_file.ErrLines(),
-            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+                   "'': No such file or directory"}));
 }
 
 TEST(BelFormat, GzipInputIsRefusedButACountEndingIn1f8bIsACount) {

@@ -57,8 +57,9 @@ TEST(BinFormat, RefusesFilesThatAreNotWholeBinGraphs) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty", "", "data_ != MAP_FAILED"},
-      {"41 bytes", std::string(41, '\0'), "size_ % sizeof(T) == 0"},
+      {"empty", "", "data_ != MAP_FAILED\n" + path + ": the file is empty"},
+      {"41 bytes", std::string(41, '\0'),
+       "size_ % sizeof(T) == 0\n" + path + ": 41 bytes, not a whole number of 4-byte entries"},
       {"wrong tag", Words({0x48, 0, 1, 0, 0}),
        "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
        "*)data"},
@@ -81,7 +82,7 @@ TEST(BinFormat, RefusesFilesThatAreNotWholeBinGraphs) {
     WriteFile(path, c.bytes);
     const RunResult run = RunSgraph({"convert", path, "-F", "el"});
     EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message}) << c.what;
+    EXPECT_EQ(run.ErrLines(), MessageLines(c.message)) << c.what;
     EXPECT_EQ(run.Progress(), Lines{"Reading data: 0"}) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
   }
@@ -97,7 +98,8 @@ TEST(BinFormat, RefusesStandardInputMissingFilesAndGzip) {
 
   const RunResult missing = RunSgraph({"convert", "-i", "/nonexistent.bin", "-F", "el"});
   EXPECT_EQ(missing.ErrLines(),
-            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+                   "/nonexistent.bin: No such file or directory"}));
 
   TempDir dir;
   const std::string gz = dir / "g.bin.gz";

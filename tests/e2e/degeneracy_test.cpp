@@ -126,14 +126,16 @@ TEST(Degeneracy, FolderFailuresComeAfterTheResultLines) {
                                        "Not a directory: create folder " + dir / "plain/data"}));
   EXPECT_EQ(blocked.Progress().back(), "Degeneracy order: 2");
 
-  // A file that cannot be opened ends the run; the files before it remain.
+  // A file that cannot be opened ends the run; the file written before it is
+  // removed unseen, as the folder's files replace the old ones together.
   std::filesystem::create_directories(dir / "data/rev_degen_order.dat");
   const RunResult unwritable = Degeneracy("0 1\n", {"-s", dir / "data"});
   EXPECT_NE(unwritable.exit_code, 0);
   EXPECT_EQ(unwritable.ErrLines().back(), "Is a directory: outfile");
   EXPECT_EQ(unwritable.Progress().back(), "Saving data: 1");
-  EXPECT_EQ(ReadArray(dir / "data/degen_order.dat"), (Values{1, 0}));
-  EXPECT_FALSE(FileExists(dir / "data/kcoresize.dat"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "data"),
+                          std::filesystem::directory_iterator()),
+            1);  // the folder in the way, nothing else
 }
 
 // Core numbers by removing a node of smallest remaining degree from an

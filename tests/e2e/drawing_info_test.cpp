@@ -156,19 +156,21 @@ TEST(DrawingInfo, RefusesDegeneracyFilesThatDoNotFitTheGraph) {
        "Data file too short: " + order + " holds 4 entries for 5 nodes"},
       {"an id not below the node count", ArrayBytes<uint64_t>({4, 3, 5, 1, 0}),
        "Node id out of range: entry 2 of " + order + " names node 5, not below 5"},
-      {"a partial element", std::string(41, '\0'), "size_ % sizeof(T) == 0"},
-      {"an empty file", "", "data_ != MAP_FAILED"},
+      {"a partial element", std::string(41, '\0'),
+       "size_ % sizeof(T) == 0\n" + order + ": 41 bytes, not a whole number of 8-byte entries"},
+      {"an empty file", "", "data_ != MAP_FAILED\n" + order + ": the file is empty"},
   };
   for (const auto& c : cases) {
     WriteFile(order, c.bytes);
     const RunResult run = DrawingInfo(Fixture("tiny.el"), dir.path(), dir / "drawing");
     EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message}) << c.what;
+    EXPECT_EQ(run.ErrLines(), MessageLines(c.message)) << c.what;
     EXPECT_FALSE(FileExists(dir / "drawing")) << c.what;
   }
   const RunResult missing = DrawingInfo(Fixture("tiny.el"), dir / "nowhere", "");
   EXPECT_EQ(missing.ErrLines(),
-            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+                   dir / "nowhere/degen_order.dat: No such file or directory"}));
 }
 
 TEST(DrawingInfo, FolderThatCannotBeCreatedIsNamed) {

@@ -270,10 +270,13 @@ TEST(Drawing, RefusesFoldersThatDoNotFitTheNodeCount) {
        "Node id out of range: record 0 of @ names node 4000000000, not below 3"},
       {"node count no file can hold", "drawing/n.dat", ArrayBytes<uint64_t>({1ull << 40}),
        "Data file too short: $/degeneracy/kcoresize.dat holds 3 entries for 1099511627776 nodes"},
-      {"partial node count", "drawing/n.dat", std::string(4, '\0'), "size_ % sizeof(T) == 0"},
-      {"partial coordinate", "drawing/ys.dat", std::string(13, '\0'), "size_ % sizeof(T) == 0"},
-      {"partial record", "drawing/edge_info.dat", std::string(10, '\0'), "size_ % sizeof(T) == 0"},
-      {"empty coordinates", "drawing/xs.dat", "", "data_ != MAP_FAILED"},
+      {"partial node count", "drawing/n.dat", std::string(4, '\0'),
+       "size_ % sizeof(T) == 0\n@: 4 bytes, not a whole number of 8-byte entries"},
+      {"partial coordinate", "drawing/ys.dat", std::string(13, '\0'),
+       "size_ % sizeof(T) == 0\n@: 13 bytes, not a whole number of 4-byte entries"},
+      {"partial record", "drawing/edge_info.dat", std::string(10, '\0'),
+       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 9-byte entries"},
+      {"empty coordinates", "drawing/xs.dat", "", "data_ != MAP_FAILED\n@: the file is empty"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -288,7 +291,7 @@ TEST(Drawing, RefusesFoldersThatDoNotFitTheNodeCount) {
     if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, dir / c.file);
     if (message.find('$') != std::string::npos) message.replace(message.find('$'), 1, dir.path());
     EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ErrLines(), Lines{message}) << c.what;
+    EXPECT_EQ(run.ErrLines(), MessageLines(message)) << c.what;
     EXPECT_FALSE(FileExists(dir / "nodes.txt")) << c.what;
     EXPECT_FALSE(FileExists(dir / "picture.ppm")) << c.what;
   }
@@ -296,7 +299,8 @@ TEST(Drawing, RefusesFoldersThatDoNotFitTheNodeCount) {
   Row({0, 0, 0, 0, 0, 0, 0, 0}).Write(dir);
   std::filesystem::remove(dir / "drawing/edge_info.dat");
   EXPECT_EQ(RunSgraph(DrawArgs(dir, dir / "picture.ppm")).ErrLines(),
-            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+                   dir / "drawing/edge_info.dat: No such file or directory"}));
 }
 
 // A node count of 0 draws nothing; files with surplus entries still map.

@@ -75,8 +75,9 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
     std::string message;
     bool graph_read;
   } cases[] = {
-      {"size not a whole number of labels", std::string(10, '\0'), "size_ % sizeof(T) == 0", false},
-      {"empty file", "", "data_ != MAP_FAILED", false},
+      {"size not a whole number of labels", std::string(10, '\0'),
+       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 4-byte entries", false},
+      {"empty file", "", "data_ != MAP_FAILED\n@: the file is empty", false},
       {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes",
        true},
       {"a label whose node count does not fit", Labels({0, 1, 2, 3, 0xFFFFFFFF}),
@@ -86,8 +87,10 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
     TempDir dir;
     const RunResult run =
         Permute(dir, ReadFile(Fixture("tiny.el")), c.labels, {"-o", dir / "out.el"});
+    std::string message = c.message;
+    if (message.find('@') != std::string::npos) message.replace(message.find('@'), 1, dir / "perm");
     EXPECT_NE(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message}) << c.what;
+    EXPECT_EQ(run.ErrLines(), MessageLines(message)) << c.what;
     EXPECT_EQ(!run.Progress().empty(), c.graph_read) << c.what;
     EXPECT_FALSE(FileExists(dir / "out.el")) << c.what;
   }
@@ -103,7 +106,8 @@ TEST(Permute, PermutationFileIsRequiredAndMustExist) {
       RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el", "-p", "/nonexistent/perm"});
   EXPECT_NE(missing_file.exit_code, 0);
   EXPECT_EQ(missing_file.ErrLines(),
-            Lines{"No such file or directory: stat(filename.c_str(), &st) == 0"});
+            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+                   "/nonexistent/perm: No such file or directory"}));
   EXPECT_EQ(missing_file.Progress(), Lines{});
 }
 
@@ -171,7 +175,9 @@ TEST(Permute, WideLabelFileRefusals) {
     std::string labels;
     std::string message;
   } cases[] = {
-      {std::string(reinterpret_cast<const char*>(fits), 20), "size_ % sizeof(T) == 0"},
+      {std::string(reinterpret_cast<const char*>(fits), 20),
+       "size_ % sizeof(T) == 0\n" + dir / "perm" +
+           ": 20 bytes, not a whole number of 8-byte entries"},
       {std::string(reinterpret_cast<const char*>(too_large), 24),
        "Label too large: node 1 gets 4294967295 (labels must be at most 4294967294)"},
       {std::string(reinterpret_cast<const char*>(fits), 16),
@@ -180,7 +186,7 @@ TEST(Permute, WideLabelFileRefusals) {
   for (const auto& c : cases) {
     const RunResult run = Permute(dir, el, c.labels, {"--u64", "-F", "el"});
     EXPECT_NE(run.exit_code, 0) << c.message;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message});
+    EXPECT_EQ(run.ErrLines(), MessageLines(c.message));
     EXPECT_EQ(run.out, "");
   }
   EXPECT_EQ(

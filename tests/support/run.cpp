@@ -89,5 +89,7 @@ RunResult RunSgraph(const std::vector<std::string>& args, const std::string& inp
   return result;
 }
 
+std::vector<std::string> MessageLines(const std::string& message) { return SplitLines(message); }
+
 std::string Fixture(const std::string& name) { return std::string(SGRAPH_FIXTURES) + "/" + name; }
 std::string Dataset(const std::string& name) { return std::string(SGRAPH_DATASETS) + "/" + name; }

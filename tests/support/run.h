@@ -19,5 +19,8 @@ struct RunResult {
 // `input` is fed to standard input (empty: an empty standard input).
 RunResult RunSgraph(const std::vector<std::string>& args, const std::string& input = "");
 
+// The lines of a message as ErrLines() gives them ("first\nsecond": two).
+std::vector<std::string> MessageLines(const std::string& message);
+
 std::string Fixture(const std::string& name);  // path of tests/fixtures/<name>
 std::string Dataset(const std::string& name);  // path in the shared datasets folder

@@ -164,7 +164,8 @@ TEST(PermuteCommand, ChecksThePermutationFileBeforeReadingTheGraph) {
   TempDir dir;
   WriteFile(dir / "perm", std::string(10, '\0'));
   const CommandRun run = RunCommandOn(FromLists({{1}, {}}), {"permute", "-p", dir / "perm"});
-  EXPECT_EQ(run.error, "size_ % sizeof(T) == 0");
+  EXPECT_EQ(run.error, "size_ % sizeof(T) == 0\n" + dir / "perm" +
+                           ": 10 bytes, not a whole number of 4-byte entries");
   EXPECT_EQ(run.read_options, -1);
   EXPECT_EQ(run.progress, Lines{});
 }

@@ -8,8 +8,11 @@
 
 #include "io/output.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <random>
@@ -76,24 +79,39 @@ TEST(DecimalText, MixedValuesInArgumentOrder) {
             "\t12P6\n4294967295\n");
 }
 
+// The names in a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(OutputBuffer, HandsOnFullBlocksAtOnce) {
   TempDir dir;
   const std::string path = dir / "out";
   struct stat st;
   {
     ChangeOutputFile output(path);
+    // Until Close() the bytes go to the one temporary file in the folder.
+    const std::vector<std::string> files = FilesIn(dir.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string temp = dir / files[0];
     const std::string block(kOutputBufferSize - 1, 'x');
     writeBytes(block.data(), block.size());
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
     write('y');  // the 65536th byte fills the buffer
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(kOutputBufferSize));
     write('z');  // starts a new block, still pending
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, static_cast<off_t>(kOutputBufferSize));
+    EXPECT_FALSE(FileExists(path));
     output.Close();
   }
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out"});
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, static_cast<off_t>(kOutputBufferSize + 1));
 }
@@ -152,7 +170,7 @@ TEST(OutputRedirection, ScopeLeftByAnErrorDropsItsPendingBytes) {
     outer.Close();
   }
   EXPECT_EQ(ReadFile(dir / "outer"), "kept after");
-  EXPECT_EQ(ReadFile(dir / "inner"), "");
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"outer"});  // nothing of the inner file
 }
 
 // The graph writers at several thread counts against a plain sequential
@@ -343,6 +361,8 @@ WriterRun RealRun(const WriterCase& writer, const Lists& lists, const Sink& sink
   const InMemoryGraph graph = FromLists(lists);
   const ScopedFlags scoped;
   flags::output_file = sink.name;
+  // A refused list leaves no file: the run starts without one.
+  if (sink.refused_block == kNoBlock) std::remove(sink.name.c_str());
   WriterRun run;
   CommandRun progress;
   testing::internal::CaptureStderr();
@@ -356,7 +376,7 @@ WriterRun RealRun(const WriterCase& writer, const Lists& lists, const Sink& sink
   }
   command_harness::SplitStandardError(testing::internal::GetCapturedStderr(), progress);
   run.progress = progress.progress;
-  if (sink.refused_block == kNoBlock) run.text = ReadFile(sink.name);
+  if (sink.refused_block == kNoBlock && FileExists(sink.name)) run.text = ReadFile(sink.name);
   return run;
 }
 
