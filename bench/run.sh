@@ -151,6 +151,9 @@ bench_graph() {
       permute -i "$g.bin" -p "$g.deg/rev_degen_order.dat" --u64 -o "$g.deg.bin"
   row "$name" "triangle_counting (degeneracy-ordered bin)" "Triangle counting" \
       triangle_counting -i "$g.deg.bin"
+  row "$name" "by-degree permute (bin→bin)" - permute -i "$g.bin" --by-degree -o "$g.bydeg.bin"
+  row "$name" "triangle_counting (degree-ordered bin)" "Triangle counting" \
+      triangle_counting -i "$g.bydeg.bin"
   rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
 }
 
@@ -187,7 +190,8 @@ targets() {
     [ -n "${FIGURES[$graph|convert el→bin|1]:-}" ] || continue
     for job in "convert el→bin" "degeneracy (el)" "degeneracy -s (el)" \
         "triangle_counting (bin)" "triangle_counting (degeneracy-ordered bin)" "drawing" \
-        "permute by degeneracy (bin→bin)" "drawing_info (bin)"; do
+        "permute by degeneracy (bin→bin)" "drawing_info (bin)" "by-degree permute (bin→bin)" \
+        "triangle_counting (degree-ordered bin)"; do
       read -r -a one <<< "$(fig "$graph|$job|1")"
       read -r -a all <<< "$(fig "$graph|$job|$ALL")"
       read -r -a two <<< "$(fig "$graph|$job|2")"
@@ -206,6 +210,30 @@ targets() {
           if (j == "triangle_counting (degeneracy-ordered bin)") line = line sprintf("; ≤ 1.05 s at %d: %s", n, met(sa <= 1.05))
           if (j == "drawing" && g == "uniform20") line = line sprintf("; ≤ 0.2× one thread: %s", met(sa <= 0.2 * s1))
           print line
+        }'
+    done
+  done
+  # The degree order against the degeneracy order: the count, the relabelling,
+  # and text to triangle count in three processes.
+  local n s
+  for graph in rmat20 rmat22; do
+    [ -n "${FIGURES[$graph|by-degree permute (bin→bin)|1]:-}" ] || continue
+    for n in 1 "$ALL"; do
+      s=()
+      for job in "triangle_counting (degree-ordered bin)" \
+          "triangle_counting (degeneracy-ordered bin)" "by-degree permute (bin→bin)" \
+          "permute by degeneracy (bin→bin)" "convert el→bin" "degeneracy -s (el)"; do
+        read -r -a one <<< "$(fig "$graph|$job|$n")"
+        s+=("${one[0]}")
+      done
+      awk -v g="$graph" -v n="$n" -v tc="${s[0]}" -v tcd="${s[1]}" -v pb="${s[2]}" \
+          -v pd="${s[3]}" -v cv="${s[4]}" -v dg="${s[5]}" '
+        function met(ok) { return ok ? "met" : "**missed**" }
+        BEGIN {
+          printf "- %s at %s: `triangle_counting` on the degree-ordered bin %.2f× its time on the degeneracy-ordered bin (≤ 1.1×: %s); `permute --by-degree` %.2f× `permute -p … --u64` (≤ 0.5×: %s)", g, n == 1 ? "1 thread" : n " threads", tc / tcd, met(tc <= 1.1 * tcd), pb / pd, met(pb <= 0.5 * pd)
+          pipe = cv + pb + tc
+          if (n == 1) printf "; convert + permute --by-degree + triangle_counting %.2f s, %.2f× degeneracy -s + permute + triangle_counting (≤ 0.6×: %s)\n", pipe, pipe / (dg + pd + tcd), met(pipe <= 0.6 * (dg + pd + tcd))
+          else printf "; convert + permute --by-degree + triangle_counting %.2f s (≤ 3.0 s on rmat20: %s)\n", pipe, g == "rmat20" ? met(pipe <= 3.0) : "-"
         }'
     done
   done

@@ -92,6 +92,7 @@ for f in $BINS; do
   seed bin_commands "finger_$base" '\001' "$f"
   seed bin_commands "permute_$base" '\002' "$f"
   seed bin_commands "drawing_info_$base" '\003' "$f"
+  seed bin_commands "by_degree_$base" '\004' "$f"
 done
 
 # bel: the fixture, the 28-byte worked example, negative and short counts.

@@ -1,16 +1,20 @@
 // permute: input in any form (read without BIDIRECTIONAL) and a label per node, 32-bit or, with
-// --u64, 64-bit; relabels every stored edge, then sorts, deduplicates and writes the pairs in
-// oriented form.
+// --u64, 64-bit, or with --by-degree labels by ascending degree; relabels every stored edge, then
+// sorts, deduplicates and writes the pairs in oriented form.
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "analysis/degree_order.h"
 #include "commands/commands.h"
 #include "flag_options.h"
 #include "graph/build_from_pairs.h"
 #include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
+#include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/progress.h"
 #include "util/first_error.h"
@@ -19,6 +23,8 @@ namespace {
 
 std::string permutation;   // file of labels, perm[i] for node i
 bool wide_labels = false;  // the file holds uint64_t labels (a degeneracy folder's inverse order)
+bool by_degree = false;    // labels by ascending degree instead of a file
+std::string save_permutation;  // with by_degree: file for the labels used, as uint64_t
 
 // The label of node i; a 64-bit label must be a node id.
 template <typename Label>
@@ -88,29 +94,67 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
   return max_label;
 }
 
+// Relabels the graph's edges, releases the graph, then builds and writes the new lists.
 template <typename Label>
-void PermuteWith(const MemoryMappedFile& file) {
-  const Span<Label> perm = file.data<Label>();
+void WriteRelabelled(std::unique_ptr<Graph> graph, Span<Label> perm) {
   PairBuffer pairs;
-  // The input graph is released once its edges are relabelled.
-  const uint64_t max_label = RelabelEdges(*Graph::Read(0), perm, pairs);
+  const uint64_t max_label = RelabelEdges(*graph, perm, pairs);
+  graph.reset();
   // Refuses a label whose node count would not fit, before any output.
   const auto relabelled =
       BuildGraphFromPairs(pairs, false, max_label, "Sorting and cleaning edges");
   Graph::Write(relabelled.get());
 }
 
+template <typename Label>
+void PermuteWith(const MemoryMappedFile& file) {
+  WriteRelabelled(Graph::Read(0), file.data<Label>());
+}
+
+// The labels file is written last, once the graph is: a refused run leaves it alone.
+void PermuteByDegree() {
+  std::unique_ptr<Graph> graph = Graph::Read(0);
+  const std::vector<node_t> labels = DegreeOrderLabels(EntryDegrees(*graph));
+  ProgressReporter("Ordering by degree").advance(labels.size());
+  WriteRelabelled(std::move(graph), Span<node_t>(labels.data(), labels.size()));
+  if (save_permutation.empty()) return;
+  const std::vector<uint64_t> wide(labels.begin(), labels.end());
+  WriteArrayFile(save_permutation, wide.data(), wide.size() * sizeof(uint64_t));
+}
+
 void Permute(CLI::App* app) {
   CLI::App* command = app->add_subcommand("permute", "Permutes the given graph");
   permutation.clear();  // options keep their values between runs in one process
   wide_labels = false;
-  flags::AddOption(command, "--permutation,-p", permutation,
-                   "File to read the permutation from (perm[i] is the new label of node i)")
-      ->required();
+  by_degree = false;
+  save_permutation.clear();
+  CLI::Option* permutation_option =
+      flags::AddOption(command, "--permutation,-p", permutation,
+                       "File to read the permutation from (perm[i] is the new label of node i)")
+          ->required();
   command->add_flag("--u64", wide_labels,
                     "The labels are unsigned 64-bit (as rev_degen_order.dat of a degeneracy "
                     "folder)");
+  // Given, it lifts the requirement of a permutation file before the parser checks it.
+  CLI::Option* by_degree_option =
+      command
+          ->add_flag_callback(
+              "--by-degree",
+              [permutation_option] {
+                by_degree = true;
+                permutation_option->required(false);
+              },
+              "Instead of a file: ids ascending with degree, ties in id order, so that every "
+              "edge is stored at its end of smaller degree (the faster order for "
+              "triangle_counting)")
+          ->excludes(permutation_option)
+          ->excludes("--u64");
+  flags::AddOption(command, "--save-permutation", save_permutation,
+                   "With --by-degree: file to write the labels used to (unsigned 64-bit, one per "
+                   "node, as --u64 reads them)")
+      ->needs(by_degree_option);
   command->callback([]() {
+    if (by_degree) return PermuteByDegree();
     const MemoryMappedFile file(permutation);
     if (wide_labels)
       PermuteWith<uint64_t>(file);

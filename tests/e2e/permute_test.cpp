@@ -295,3 +295,103 @@ TEST(Permute, TheFirstRefusalInListOrderAtEveryThreadCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skewed random el text: ends drawn from a few hubs or from everywhere.
+std::string SkewedText(uint32_t nodes, int records, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  const auto end = [&] { return random() % 4 == 0 ? random() % 20 : random() % nodes; };
+  for (int k = 0; k < records; ++k)
+    text += std::to_string(end()) + " " + std::to_string(end()) + "\n";
+  return text;
+}
+
+TEST(PermuteByDegree, RefusedBesideAFileOfLabelsAndLeavesNoOutput) {
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+    int exit_code;
+  } cases[] = {
+      {{"--by-degree", "-p", "perm"}, "--permutation excludes --by-degree", 108},
+      {{"--by-degree", "--u64"}, "--u64 excludes --by-degree", 108},
+      {{"-p", "perm", "--save-permutation", "saved"},
+       "--save-permutation requires --by-degree",
+       107},
+      {{"--save-permutation", "saved"}, "--permutation is required", 106},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "perm", Labels({0, 1, 2, 3, 4}));
+    std::vector<std::string> args = {"permute", "-i", Fixture("tiny.el"), "-o", dir / "out.el"};
+    for (const std::string& option : c.options)
+      args.push_back(option == "perm" || option == "saved" ? dir / option : option);
+    const RunResult run = RunSgraph(args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.message;
+    EXPECT_EQ(run.err, c.message + "\nRun with --help for more information.\n");
+    EXPECT_FALSE(FileExists(dir / "out.el")) << c.message;
+    EXPECT_FALSE(FileExists(dir / "saved")) << c.message;
+  }
+}
+
+TEST(PermuteByDegree, IdsAscendWithDegreeTiesInIdOrder) {
+  TempDir dir;
+  // Degrees 2 3 3 3 1: node 4 comes first, then 0, then 1 2 3 in id order.
+  const RunResult run = RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el", "--by-degree",
+                                   "--save-permutation", dir / "labels"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "0 4\n1 2\n1 3\n2 3\n2 4\n3 4\n");
+  EXPECT_EQ(ReadFile(dir / "labels"), WideLabels({1, 2, 3, 4, 0}));
+  EXPECT_EQ(
+      run.Progress(),
+      (Lines{"Reading edges: 6", "Cleaning adj lists: 2", "Computing maximum node: 6",
+             "Copying edges: 6", "Computing degrees: 5", "Ordering by degree: 5",
+             "Creating new edges: 6", "Sorting and cleaning edges: 2", "Computing maximum node: 6",
+             "Copying edges: 6", "Computing degrees: 5", "Outputting edges: 6"}));
+}
+
+// The saved labels, handed back to permute as a file, give the same bytes, at
+// one thread and at three.
+TEST(PermuteByDegree, SavedLabelsGiveTheSameOutputAtEveryThreadCount) {
+  TempDir dir;
+  WriteFile(dir / "g.el", SkewedText(40000, 150000, 8));
+  ASSERT_EQ(RunSgraph({"convert", dir / "g.el", dir / "g.bin"}).exit_code, 0);
+  for (const std::string input : {"g.el", "g.bin"}) {
+    std::vector<RunResult> runs;
+    for (const std::string threads : {"1", "3"}) {
+      runs.push_back(RunSgraph({"-t", threads, "permute", "-i", dir / input, "--by-degree", "-o",
+                                dir / ("by_degree" + threads + ".bin"), "--save-permutation",
+                                dir / ("labels" + threads)}));
+      ASSERT_EQ(runs.back().exit_code, 0) << runs.back().err;
+    }
+    EXPECT_EQ(runs[0].Progress(), runs[1].Progress()) << input;
+    EXPECT_TRUE(ReadFile(dir / "by_degree1.bin") == ReadFile(dir / "by_degree3.bin")) << input;
+    EXPECT_TRUE(ReadFile(dir / "labels1") == ReadFile(dir / "labels3")) << input;
+    EXPECT_EQ(ReadFile(dir / "labels1").size(), 40000u * 8) << input;
+    const RunResult again = RunSgraph({"permute", "-i", dir / input, "-p", dir / "labels1", "--u64",
+                                       "-o", dir / "from_file.bin"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(ReadFile(dir / "from_file.bin") == ReadFile(dir / "by_degree1.bin")) << input;
+    const RunResult before = RunSgraph({"triangle_counting", dir / input});
+    const RunResult after = RunSgraph({"triangle_counting", dir / "by_degree1.bin"});
+    EXPECT_EQ(Triangles(after), Triangles(before)) << input;
+    EXPECT_NE(Triangles(before), "Triangles:   0") << input;
+  }
+}
+
+// A run refused on reading the lists writes neither the graph nor the labels.
+TEST(PermuteByDegree, RefusedListsLeaveTheLabelsFileAlone) {
+  TempDir dir;
+  // Node 0 lists node 1 and node 7, beyond the graph of 2 nodes.
+  WriteFile(dir / "g.bin", Words({0x44, 0, 2, 0, 2, 2, 1, 7}));
+  WriteFile(dir / "labels", "kept");
+  const RunResult run = RunSgraph({"permute", "-i", dir / "g.bin", "--by-degree", "-o",
+                                   dir / "out.el", "--save-permutation", dir / "labels"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(run.ErrLines(), Lines{"Neighbour out of range: node 0 lists 7 in a graph of 2 nodes"});
+  EXPECT_FALSE(FileExists(dir / "out.el"));
+  EXPECT_EQ(ReadFile(dir / "labels"), "kept");
+}
+
+}  // namespace

@@ -70,3 +70,16 @@ inline Edges CompleteEdges(node_t nodes) {
     for (node_t v = u + 1; v < nodes; ++v) edges.emplace_back(u, v);
   return edges;
 }
+
+// Triangles a < b < c by looking at every triple.
+inline uint64_t BruteForceTriangles(node_t nodes, const Lists& oriented) {
+  std::vector<std::vector<bool>> adjacent(nodes, std::vector<bool>(nodes, false));
+  for (node_t u = 0; u < nodes; ++u)
+    for (const node_t v : oriented[u]) adjacent[u][v] = true;
+  uint64_t triangles = 0;
+  for (node_t a = 0; a < nodes; ++a)
+    for (node_t b = a + 1; b < nodes; ++b)
+      for (node_t c = b + 1; c < nodes; ++c)
+        if (adjacent[a][b] && adjacent[a][c] && adjacent[b][c]) ++triangles;
+  return triangles;
+}
