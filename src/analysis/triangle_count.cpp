@@ -7,6 +7,7 @@
 
 #include "analysis/block_merge.h"
 #include "analysis/finger_search.h"
+#include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
@@ -34,8 +35,10 @@ Lists ListsOf(const Graph& graph) {
 }
 
 // The first entry, in list order, that the loop over stored edges would fail
-// on (not above its node, or beyond the graph), with its message; and the
-// work of each node's merges, its own list's length against each neighbour's.
+// on (not above its node, beyond the graph, or not above the entry before it:
+// the merges need strictly ascending lists), with its message; and the work of
+// each node's merges, its own list's length against each neighbour's. The
+// order check rides on the pass that the work needs anyway.
 struct Survey {
   uint64_t bad_entry = kNoEntry;
   std::string message;
@@ -52,7 +55,7 @@ Survey SurveyLists(const Lists& lists) {
     uint64_t work = 0;
     for (uint64_t k = begin; k < end; ++k) {
       const node_t n = lists.targets[k];
-      if (i >= n || n >= lists.nodes) {
+      if (i >= n || n >= lists.nodes || (k > begin && n <= lists.targets[k - 1])) {
         bad_entry = std::min(bad_entry, k);
         break;
       }
@@ -66,9 +69,10 @@ Survey SurveyLists(const Lists& lists) {
         std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, bad_entry) -
         lists.offsets - 1;
     const node_t n = lists.targets[bad_entry];
-    survey.message = node >= n
-                         ? "i < n"
-                         : std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()";
+    survey.message = node >= n ? "i < n"
+                     : n >= lists.nodes
+                         ? std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()"
+                         : NotStrictlyAscending(node);
   }
   return survey;
 }

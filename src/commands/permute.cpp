@@ -2,6 +2,7 @@
 // --u64, 64-bit; relabels every stored edge, then sorts, deduplicates and writes the pairs in
 // oriented form.
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,12 +89,30 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
   return max_label;
 }
 
+// A file of 64-bit labels read as 32-bit ones gives node 2i the low half of
+// label i and node 2i + 1 its high half, 0: a defined result, but hardly the
+// one meant. Said once, before any output.
+void WarnIfWideLabels(Span<node_t> perm, uint64_t n) {
+  if (n == 0 || perm.size() != 2 * n) return;
+  bool high_halves_zero = true;
+#pragma omp parallel for schedule(static) reduction(&& : high_halves_zero) if (n > kRangeLength)
+  for (uint64_t i = 0; i < n; ++i) high_halves_zero = high_halves_zero && perm[2 * i + 1] == 0;
+  if (high_halves_zero)
+    std::cerr << "Warning: " << permutation
+              << " looks like 64-bit labels (8 bytes a node); use --u64 to read them so\n"
+              << std::flush;
+}
+
 template <typename Label>
 void PermuteWith(const MemoryMappedFile& file) {
   const Span<Label> perm = file.data<Label>();
   PairBuffer pairs;
-  // The input graph is released once its edges are relabelled.
-  const uint64_t max_label = RelabelEdges(*Graph::Read(0), perm, pairs);
+  uint64_t max_label = 0;
+  {  // the input graph is released once its edges are relabelled
+    const std::unique_ptr<Graph> graph = Graph::Read(0);
+    if constexpr (sizeof(Label) == sizeof(node_t)) WarnIfWideLabels(perm, graph->size());
+    max_label = RelabelEdges(*graph, perm, pairs);
+  }
   // Refuses a label whose node count would not fit, before any output.
   const auto relabelled =
       BuildGraphFromPairs(pairs, false, max_label, "Sorting and cleaning edges");
