@@ -7,10 +7,12 @@
 
 #include "analysis/block_merge.h"
 #include "analysis/finger_search.h"
+#include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ struct Survey {
 
 Survey SurveyLists(const Lists& lists) {
   Survey survey;
+  CheckNodeArraysFit(lists.nodes, sizeof(uint64_t));
   survey.work.resize(lists.nodes);
   uint64_t bad_entry = kNoEntry;
 #pragma omp parallel for schedule(dynamic, 4096) reduction(min : bad_entry)
@@ -110,6 +113,7 @@ std::vector<uint64_t> ChunkBounds(const Lists& lists, const std::vector<uint64_t
 // do not depend on how the entries were split.
 template <typename Visit>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
+  const ScopedPhase phase("counting triangles");
   const Lists lists = ListsOf(graph);
   ProgressReporter progress("Triangle counting");
   const Survey survey = SurveyLists(lists);

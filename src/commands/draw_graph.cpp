@@ -17,6 +17,7 @@
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ std::vector<bool> EraseSparsest(Span<uint64_t> core_values, Span<uint64_t> order
 }
 
 void DrawingMain() {
+  const ScopedPhase phase("drawing the picture");
   const uint64_t n = ReadCountFile(drawing + n_file);
   const std::string core_path = degeneracy + kcoresize_file;
   const MemoryMappedFile core_file(core_path);

@@ -16,6 +16,7 @@
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string degeneracy;
 std::string save;
 
 void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
+  const ScopedPhase phase("saving the drawing data");
   CreateFolder(save);
   ProgressReporter progress("Saving data");
   const uint64_t n = pixels.colors.size();
@@ -50,6 +52,7 @@ void DrawingInfoMain() {
   const NodePixels pixels = LayOut(order, n);
   std::vector<edge_info_t> records = BuildRecords(*graph, pixels.colors);
   {
+    const ScopedPhase phase("sorting edges");
     ProgressReporter progress("Sorting edges");
     SortByColor(records.data(), records.size());
     progress.tick();

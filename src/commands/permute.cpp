@@ -15,6 +15,7 @@
 #include "io/mapped_file.h"
 #include "io/progress.h"
 #include "util/first_error.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr uint64_t kRangeLength = 1 << 16;  // entries of one parallel step
 // before it counted, as in one loop over the lists.
 template <typename Label>
 uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
+  const ScopedPhase phase("relabelling edges");
   const node_t n = graph.size();
   if (perm.size() < n)
     throw std::runtime_error("Permutation too short: " + std::to_string(perm.size()) +

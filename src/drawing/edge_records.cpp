@@ -6,6 +6,7 @@
 
 #include "graph/node_checks.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ uint64_t NodeOfEntry(const edge_t* offsets, uint64_t n, uint64_t k) {
 }  // namespace
 
 std::vector<edge_info_t> BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
+  const ScopedPhase phase("building edge records");
   const uint64_t n = graph.size();
   std::vector<edge_info_t> records(graph.edges());
   ProgressReporter progress("Computing edge info positions");

@@ -9,6 +9,7 @@
 #include "io/number_chunks.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ uint64_t CapByInputSize(uint64_t records) {
 
 uint64_t ReadTextEdges(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
                        uint64_t chunk_bytes) {
+  const ScopedPhase phase("reading edges");
   if (!InputIsMapped()) return ReadStreamBlocks(rule, pairs, progress);
   const Span<unsigned char> bytes = TakeBufferedInput();
   if (chunk_bytes == 0) chunk_bytes = kTextChunkBytes;

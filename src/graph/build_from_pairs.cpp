@@ -13,6 +13,7 @@
 #include "io/progress.h"
 #include "util/huge_pages.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ void RunningSums(edge_t* values, uint64_t n) {
 // The passes leave the targets in the lists' places, so the sort needs no
 // array beyond the keys and the lists.
 void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
+  const ScopedPhase phase("cleaning adjacency lists");
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
