@@ -59,7 +59,7 @@ uint64_t ReadNodeSection(uint64_t n) {
 // record, which with BIDIRECTIONAL stands for both directions.
 void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
-  pairs.reserve(CapByInputSize(hinted / 2));
+  pairs.reserve_stated(CapByInputSize(hinted / 2));
   ProgressReporter progress("Reading edges");
   const EdgeRecordRule rule{2, n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
   ReadTextEdges(rule, pairs, progress);

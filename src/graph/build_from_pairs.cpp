@@ -189,6 +189,8 @@ void RunningSums(edge_t* values, uint64_t n) {
 // array beyond the keys and the lists.
 void BuildSortedLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
   const ScopedPhase phase("cleaning adjacency lists");
+  // Repeats do not count against the limit: the lists keep each entry once.
+  if ((both_ways ? 2 * pairs.size() : pairs.size()) > kMaxEntries) pairs.Compact();
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
