@@ -11,20 +11,7 @@
 
 namespace {
 
-#ifndef SGRAPH_MEMORY_LIMIT_BYTES
 constexpr uint64_t kNoLimit = UINT64_MAX;
-
-uint64_t PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
-}
-
-// The soft limit of a resource; RLIM_INFINITY is none.
-uint64_t ResourceLimit(int resource) {
-  rlimit limit{};
-  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
-  return limit.rlim_cur;
-}
 
 // The smallest value of `file` in the cgroup folder `path` under `root` and in
 // each folder above it, up to the root: a parent's limit binds its children.
@@ -42,26 +29,17 @@ uint64_t SmallestUpTheTree(const std::string& root, std::string path, const char
   return smallest;
 }
 
-// The memory limit of the process's cgroup, from the lines "id:controllers:path"
-// of /proc/self/cgroup: memory.max for the unified hierarchy (no controllers
-// named), memory.limit_in_bytes under the memory controller of the first one.
-uint64_t CgroupLimit() {
-  std::ifstream in("/proc/self/cgroup");
-  std::string line;
-  uint64_t limit = kNoLimit;
-  while (std::getline(in, line)) {
-    const size_t first = line.find(':');
-    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
-    const std::string path = line.substr(second + 1);
-    if (controllers == ",,")
-      limit = std::min(limit, SmallestUpTheTree("/sys/fs/cgroup", path, "memory.max"));
-    else if (controllers.find(",memory,") != std::string::npos)
-      limit = std::min(limit,
-                       SmallestUpTheTree("/sys/fs/cgroup/memory", path, "memory.limit_in_bytes"));
-  }
-  return limit;
+#ifndef SGRAPH_MEMORY_LIMIT_BYTES
+uint64_t PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
+}
+
+// The soft limit of a resource; RLIM_INFINITY is none.
+uint64_t ResourceLimit(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
+  return limit.rlim_cur;
 }
 #endif
 
@@ -71,12 +49,30 @@ uint64_t MemoryBytes() {
 #ifdef SGRAPH_MEMORY_LIMIT_BYTES
   return SGRAPH_MEMORY_LIMIT_BYTES;  // instrumented builds run under a smaller limit
 #else
-  return std::min(
-      {PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA), CgroupLimit()});
+  return std::min({PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA),
+                   CgroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
 #endif
 }
 
 }  // namespace
+
+uint64_t CgroupMemoryLimit(const std::string& self_cgroup, const std::string& mount) {
+  std::ifstream in(self_cgroup);
+  std::string line;
+  uint64_t limit = kNoLimit;
+  while (std::getline(in, line)) {
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    const std::string path = line.substr(second + 1);
+    if (controllers == ",,")
+      limit = std::min(limit, SmallestUpTheTree(mount, path, "memory.max"));
+    else if (controllers.find(",memory,") != std::string::npos)
+      limit = std::min(limit, SmallestUpTheTree(mount + "/memory", path, "memory.limit_in_bytes"));
+  }
+  return limit;
+}
 
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node) {
   const uint64_t memory = MemoryBytes();
