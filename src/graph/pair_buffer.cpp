@@ -85,6 +85,7 @@ bool PairBuffer::MostlyRepeats() const {
 // and are merged, a repeat across parts kept once. The result is the sorted
 // set of the pairs whatever the split.
 void PairBuffer::Compact() {
+  if (size_ == 0) return;
   const uint64_t parts =
       std::max<uint64_t>(1, std::min<uint64_t>(ThreadCount(), size_ / kLeastPairsPerThread));
   std::vector<Run> runs(parts);
@@ -102,7 +103,7 @@ void PairBuffer::Compact() {
     run = Run{kept, kept + run.end - run.begin};
     kept = run.end;
   }
-  if (parts > 1 && kept > 0) {
+  if (parts > 1) {
     struct Free {
       void operator()(Pair* pairs) const { std::free(pairs); }
     };

@@ -85,7 +85,9 @@ TEST(Permute, WarnsOfA64BitLabelFileReadWithout64BitLabels) {
                                 " looks like 64-bit labels (8 bytes a node); use --u64 to read "
                                 "them so";
     EXPECT_EQ(run.ErrLines(), c.warned ? Lines{warning} : Lines{}) << c.what;
-    if (c.warned) EXPECT_LT(run.err.find(warning), run.err.find("Outputting edges")) << c.what;
+    if (c.warned) {
+      EXPECT_LT(run.err.find(warning), run.err.find("Outputting edges")) << c.what;
+    }
   }
 }
 
