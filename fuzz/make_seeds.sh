@@ -84,7 +84,10 @@ printf 'D\0\0\0\0\0\0\0\377\377\377\377\0\0\0\0' > "$WORK/huge_count.bin"
 printf 'D\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\2\0\0\0\1\0\0\0\7\0\0\0\0\0\0\0' > "$WORK/wild_targets.bin"
 printf 'D\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\2\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0' > "$WORK/descending.bin"
 printf 'H\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/other_tag.bin"
-BINS="$FIX/tiny.bin $WORK/triangle.bin $WORK/odd_size.bin $WORK/empty.bin $WORK/cut_offsets.bin $WORK/cut_targets.bin $WORK/huge_count.bin $WORK/wild_targets.bin $WORK/descending.bin $WORK/other_tag.bin"
+# Lists that are not strictly ascending (a repeat, a descent), targets in range.
+printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\1\0\0\0\1\0\0\0\2\0\0\0' > "$WORK/repeated_entry.bin"
+printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\2\0\0\0\1\0\0\0\2\0\0\0' > "$WORK/unsorted_list.bin"
+BINS="$FIX/tiny.bin $WORK/triangle.bin $WORK/odd_size.bin $WORK/empty.bin $WORK/cut_offsets.bin $WORK/cut_targets.bin $WORK/huge_count.bin $WORK/wild_targets.bin $WORK/descending.bin $WORK/other_tag.bin $WORK/repeated_entry.bin $WORK/unsorted_list.bin"
 for f in $BINS; do
   base=$(basename "$f" .bin)
   seed bin_reader "$base" '' "$f"
@@ -123,12 +126,15 @@ printf '\0\0\0\0\0\0\0\0\1\0\0\0' > "$WORK/merge.perm"
 printf '\0\0\0\0\1\0\0\0' > "$WORK/short.perm"
 printf '\0\0\0\0\1\0\0\0\2\0\0\0\3\0\0\0\376\377\377\377' > "$WORK/far.perm"
 printf '\0\0\0\0\1\0' > "$WORK/odd.perm"
+# 64-bit labels, which permute reads as 32-bit ones with a warning.
+printf '\4\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/wide.perm"
 seed permute el_reverse '\000' $FIX/tiny.el "$WORK/reverse.perm"
 seed permute bin_reverse_nde '\005' $FIX/tiny.bin "$WORK/reverse.perm"
 seed permute el_merge_bin '\010' "$WORK/triangle.el" "$WORK/merge.perm"
 seed permute el_short_tsv '\002' $FIX/tiny.el "$WORK/short.perm"
 seed permute bin_far_oly '\007' $FIX/tiny.bin "$WORK/far.perm"
 seed permute el_odd '\000' $FIX/tiny.el "$WORK/odd.perm"
+seed permute el_wide '\000' $FIX/tiny.el "$WORK/wide.perm"
 seed permute bin_wild '\001' "$WORK/wild_targets.bin" "$WORK/merge.perm"
 
 # drawing_info and drawing: the folders of the tiny pipeline, whole and damaged.

@@ -1,13 +1,16 @@
 // Entry point: parses the command line and runs the named sub-commands in
 // order; turns parser errors into their messages and exit codes, and every
-// other error into one line on standard error and a failed status.
+// other error into one line on standard error and a failed status (an
+// allocation failure into "Out of memory while <phase>").
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "command_line.h"
 #include "io/exit_guard.h"
 #include "io/output.h"
+#include "util/phase.h"
 
 int main(int argc, char** argv) {
   GuardRun();
@@ -26,6 +29,14 @@ int main(int argc, char** argv) {
     // lost there (a full disk, a closed descriptor) does not report success.
     std::cerr.flush();
     return std::cerr.good() ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    // The arrays that inputs size are checked before they are made; what still
+    // fails names the phase it happened in.
+    const char* phase = ScopedPhase::Failed();
+    std::cerr << "Out of memory while " << (phase != nullptr ? phase : "running the command")
+              << '\n'
+              << std::flush;
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n' << std::flush;
     return 1;

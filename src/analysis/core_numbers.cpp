@@ -8,6 +8,7 @@
 #include "analysis/degeneracy_order.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ std::vector<node_t> CoreNumbersOfTheSequentialPeel(const Graph& graph) {
 }  // namespace
 
 std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
+  const ScopedPhase phase("computing core numbers");
   const node_t n = graph.size();
   // The same check as the sequential peel's, so that both refuse alike.
   CheckNodeArraysFit(n, kPeelingBytesPerNode);

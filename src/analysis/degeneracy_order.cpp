@@ -7,6 +7,7 @@
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ node_t MaxDegree(const Graph& graph) {
 }  // namespace
 
 DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
+  const ScopedPhase phase("computing the degeneracy order");
   const node_t n = graph.size();
   // The reader's check covered the graph alone; one id names every node, so
   // the peeling's own arrays are checked too, beside the graph's offsets.

@@ -7,9 +7,12 @@
 
 #include "analysis/block_merge.h"
 #include "analysis/finger_search.h"
+#include "graph/memory_limit.h"
+#include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -34,8 +37,10 @@ Lists ListsOf(const Graph& graph) {
 }
 
 // The first entry, in list order, that the loop over stored edges would fail
-// on (not above its node, or beyond the graph), with its message; and the
-// work of each node's merges, its own list's length against each neighbour's.
+// on (not above its node, beyond the graph, or not above the entry before it:
+// the merges need strictly ascending lists), with its message; and the work of
+// each node's merges, its own list's length against each neighbour's. The
+// order check rides on the pass that the work needs anyway.
 struct Survey {
   uint64_t bad_entry = kNoEntry;
   std::string message;
@@ -44,6 +49,7 @@ struct Survey {
 
 Survey SurveyLists(const Lists& lists) {
   Survey survey;
+  CheckNodeArraysFit(lists.nodes, sizeof(uint64_t));
   survey.work.resize(lists.nodes);
   uint64_t bad_entry = kNoEntry;
 #pragma omp parallel for schedule(dynamic, 4096) reduction(min : bad_entry)
@@ -52,7 +58,7 @@ Survey SurveyLists(const Lists& lists) {
     uint64_t work = 0;
     for (uint64_t k = begin; k < end; ++k) {
       const node_t n = lists.targets[k];
-      if (i >= n || n >= lists.nodes) {
+      if (i >= n || n >= lists.nodes || (k > begin && n <= lists.targets[k - 1])) {
         bad_entry = std::min(bad_entry, k);
         break;
       }
@@ -66,9 +72,10 @@ Survey SurveyLists(const Lists& lists) {
         std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, bad_entry) -
         lists.offsets - 1;
     const node_t n = lists.targets[bad_entry];
-    survey.message = node >= n
-                         ? "i < n"
-                         : std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()";
+    survey.message = node >= n ? "i < n"
+                     : n >= lists.nodes
+                         ? std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()"
+                         : NotStrictlyAscending(node);
   }
   return survey;
 }
@@ -106,6 +113,7 @@ std::vector<uint64_t> ChunkBounds(const Lists& lists, const std::vector<uint64_t
 // do not depend on how the entries were split.
 template <typename Visit>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
+  const ScopedPhase phase("counting triangles");
   const Lists lists = ListsOf(graph);
   ProgressReporter progress("Triangle counting");
   const Survey survey = SurveyLists(lists);

@@ -12,10 +12,12 @@
 #include "commands/commands.h"
 #include "flag_options.h"
 #include "graph/graph.h"
+#include "graph/memory_limit.h"
 #include "io/data_folder.h"
 #include "io/output.h"
 #include "io/output_file.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -48,7 +50,9 @@ void WriteWidenedArrayFile(const std::string& path, const std::vector<node_t>& v
 }
 
 void SaveData(const DegeneracyOrder& peeling) {
+  const ScopedPhase phase("saving the degeneracy data");
   const uint64_t n = peeling.order.size();
+  CheckNodeArraysFit(n, sizeof(node_t));
   std::vector<node_t> inverse(n);
   for (uint64_t i = 0; i < n; ++i) {
     const node_t node = peeling.order[i];

@@ -19,6 +19,7 @@
 #include "io/output_file.h"
 #include "io/progress.h"
 #include "io/run_inputs.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ std::vector<bool> EraseSparsest(Span<uint64_t> core_values, Span<uint64_t> order
 }
 
 void DrawingMain() {
+  const ScopedPhase phase("drawing the picture");
   const uint64_t n = ReadCountFile(drawing + n_file);
   const std::string core_path = degeneracy + kcoresize_file;
   const MemoryMappedFile core_file(core_path);

@@ -17,6 +17,7 @@
 #include "io/mapped_file.h"
 #include "io/output_file.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string degeneracy;
 std::string save;
 
 void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
+  const ScopedPhase phase("saving the drawing data");
   CreateFolder(save);
   ProgressReporter progress("Saving data");
   OutputBatch files;  // the five replace the old ones together, once all are written
@@ -53,6 +55,7 @@ void DrawingInfoMain() {
   const NodePixels pixels = LayOut(order, n);
   std::vector<edge_info_t> records = BuildRecords(*graph, pixels.colors);
   {
+    const ScopedPhase phase("sorting edges");
     ProgressReporter progress("Sorting edges");
     SortByColor(records.data(), records.size());
     progress.tick();

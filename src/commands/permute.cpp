@@ -2,6 +2,7 @@
 // --u64, 64-bit, or with --by-degree labels by ascending degree; relabels every stored edge, then
 // sorts, deduplicates and writes the pairs in oriented form.
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "io/mapped_file.h"
 #include "io/progress.h"
 #include "util/first_error.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ constexpr uint64_t kRangeLength = 1 << 16;  // entries of one parallel step
 // before it counted, as in one loop over the lists.
 template <typename Label>
 uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
+  const ScopedPhase phase("relabelling edges");
   const node_t n = graph.size();
   if (perm.size() < n)
     throw std::runtime_error("Permutation too short: " + std::to_string(perm.size()) +
@@ -94,6 +97,20 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> perm, PairBuffer& pairs) {
   return max_label;
 }
 
+// A file of 64-bit labels read as 32-bit ones gives node 2i the low half of
+// label i and node 2i + 1 its high half, 0: a defined result, but hardly the
+// one meant. Said once, before any output.
+void WarnIfWideLabels(Span<node_t> perm, uint64_t n) {
+  if (n == 0 || perm.size() != 2 * n) return;
+  bool high_halves_zero = true;
+#pragma omp parallel for schedule(static) reduction(&& : high_halves_zero) if (n > kRangeLength)
+  for (uint64_t i = 0; i < n; ++i) high_halves_zero = high_halves_zero && perm[2 * i + 1] == 0;
+  if (high_halves_zero)
+    std::cerr << "Warning: " << permutation
+              << " looks like 64-bit labels (8 bytes a node); use --u64 to read them so\n"
+              << std::flush;
+}
+
 // Relabels the graph's edges, releases the graph, then builds and writes the new lists.
 template <typename Label>
 void WriteRelabelled(std::unique_ptr<Graph> graph, Span<Label> perm) {
@@ -108,7 +125,10 @@ void WriteRelabelled(std::unique_ptr<Graph> graph, Span<Label> perm) {
 
 template <typename Label>
 void PermuteWith(const MemoryMappedFile& file) {
-  WriteRelabelled(Graph::Read(0), file.data<Label>());
+  const Span<Label> perm = file.data<Label>();  // checked before the graph is read
+  std::unique_ptr<Graph> graph = Graph::Read(0);
+  if constexpr (sizeof(Label) == sizeof(node_t)) WarnIfWideLabels(perm, graph->size());
+  WriteRelabelled(std::move(graph), perm);
 }
 
 // The labels file is written last, once the graph is: a refused run leaves it alone.

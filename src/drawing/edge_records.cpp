@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "graph/node_checks.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ uint64_t NodeOfEntry(const edge_t* offsets, uint64_t n, uint64_t k) {
 }  // namespace
 
 std::vector<edge_info_t> BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
+  const ScopedPhase phase("building edge records");
   const uint64_t n = graph.size();
   std::vector<edge_info_t> records(graph.edges());
   ProgressReporter progress("Computing edge info positions");
@@ -30,22 +33,27 @@ std::vector<edge_info_t> BuildRecords(const Graph& graph, const std::vector<uint
   const uint64_t first = offsets[0], end = offsets[n];
   const uint64_t ranges = (end - first + kRangeLength - 1) / kRangeLength;
 
-  // The first entry that names no node, in list order; the records before it
-  // are the steps the plain loop would have counted.
+  // The first entry that names no node or is not above the entry before it in
+  // its list, in list order; the records before it are the steps the plain
+  // loop would have counted.
   uint64_t bad_entry = kNoEntry;
 #pragma omp parallel for schedule(static) reduction(min : bad_entry) if (ranges > 1)
   for (uint64_t r = 0; r < ranges; ++r) {
     const uint64_t begin = first + r * kRangeLength, stop = std::min(end, begin + kRangeLength);
-    for (uint64_t k = begin; k < stop; ++k)
-      if (targets[k] >= n) {
+    uint64_t u = NodeOfEntry(offsets, n, begin);
+    for (uint64_t k = begin; k < stop; ++k) {
+      while (k >= offsets[u + 1]) ++u;
+      if (targets[k] >= n || (k > offsets[u] && targets[k] <= targets[k - 1])) {
         bad_entry = std::min(bad_entry, k);
         break;
       }
+    }
   }
   if (bad_entry != kNoEntry) {
     progress.advance(bad_entry - first);
-    throw std::runtime_error("Node id out of range: node " +
-                             std::to_string(NodeOfEntry(offsets, n, bad_entry)) +
+    const uint64_t u = NodeOfEntry(offsets, n, bad_entry);
+    if (targets[bad_entry] < n) throw std::runtime_error(NotStrictlyAscending(u));
+    throw std::runtime_error("Node id out of range: node " + std::to_string(u) +
                              " lists neighbour " + std::to_string(targets[bad_entry]) +
                              ", not below " + std::to_string(n));
   }

@@ -5,7 +5,9 @@
 #include <random>
 
 #include "drawing/canvas.h"
+#include "graph/memory_limit.h"
 #include "io/progress.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -120,6 +122,8 @@ DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t
 // Every computation follows one fixed order of operations, so that the same
 // inputs give the same bits on every build and at every thread count.
 NodePixels LayOut(Span<uint64_t> order, uint64_t n) {
+  const ScopedPhase phase("laying out the nodes");
+  CheckNodeArraysFit(n, kLayoutBytesPerNode);
   NodePixels pixels{std::vector<int32_t>(n), std::vector<int32_t>(n), std::vector<uint8_t>(n)};
   const DiscPositions disc = PlaceOnDiscs(order, n, pixels.colors);
   ProgressReporter progress("Converting coordinates");

@@ -14,7 +14,12 @@ struct NodePixels {
   std::vector<uint8_t> colors;
 };
 
-// order[0, n) holds node ids below n. The generator is MT19937 with its
+// Bytes per node of the layout's arrays: the pixels (4 + 4 + 1), the disc
+// positions before stretching (8 + 8) and each node's place in the order (4).
+constexpr uint64_t kLayoutBytesPerNode = 29;
+
+// order[0, n) holds node ids below n; arrays that cannot fit are refused by
+// CheckNodeArraysFit. The generator is MT19937 with its
 // default seed, one stream in order, so equal inputs give equal layouts, bit
 // for bit, at every thread count. Each axis is
 // stretched onto [98, 2061] by itself; an axis on which all nodes share one

@@ -8,12 +8,14 @@
 #include "formats/edge_list.h"
 #include "formats/gzip_check.h"
 #include "io/mapped_file.h"
+#include "util/phase.h"
 
 namespace {
 
 std::unique_ptr<Graph> ReadBEL(int options) {
   EdgeListBuilder builder(options);
   {
+    const ScopedPhase phase("reading edges");
     const MemoryMappedFile file(flags::input_file);
     RefuseGzipInput(file, flags::input_file, "bel");
     const Span<uint32_t> words = file.data<uint32_t>();

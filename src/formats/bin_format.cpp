@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flags.h"
+#include "formats/edge_lines.h"
 #include "formats/gzip_check.h"
 #include "graph/graph.h"
 #include "io/mapped_file.h"
@@ -102,6 +103,7 @@ std::unique_ptr<Graph> ReadBIN(int options) {
 }
 
 void WriteBIN(const Graph* graph) {
+  CheckTargetsInRange(*graph);
   ChangeOutputFile output(flags::output_file);
   ProgressReporter progress("Writing output");
   const node_t n = graph->size();

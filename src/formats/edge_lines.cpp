@@ -1,6 +1,11 @@
 #include "formats/edge_lines.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
 #include "formats/list_chunks.h"
+#include "graph/node_checks.h"
 #include "io/ordered_output.h"
 #include "io/progress.h"
 
@@ -30,4 +35,17 @@ uint64_t CountEdgesOnce(const Graph& graph) {
     progress.advance(chunk_edges);
   }
   return edges;
+}
+
+void CheckTargetsInRange(const Graph& graph) {
+  const uint64_t k = FirstEntryNotBelow(graph.edge_data(), graph.size());
+  if (k != graph.edge_data().size()) ThrowTargetOutOfRange(graph, k);
+}
+
+void ThrowTargetOutOfRange(const Graph& graph, uint64_t k) {
+  const Span<edge_t> offsets = graph.offset_data();
+  const uint64_t i = std::upper_bound(offsets.begin(), offsets.end(), k) - offsets.begin() - 1;
+  throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
+                           std::to_string(graph.edge_data()[k]) + ", but the graph has " +
+                           std::to_string(graph.size()) + " nodes");
 }

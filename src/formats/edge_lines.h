@@ -17,3 +17,11 @@ void WriteEdgeLines(const Graph& graph);
 // The undirected edges, each once, as ForEachEdgeOnce visits them, counted on
 // every thread and reported as "Counting edges" with a tick per edge.
 uint64_t CountEdgesOnce(const Graph& graph);
+
+// Refuses lists that name a node not below the node count, the first such
+// entry in list order, before a writer opens its output: "Neighbour out of
+// range: node 0 lists 9, but the graph has 2 nodes". A mapped graph's targets
+// are used as stored.
+void CheckTargetsInRange(const Graph& graph);
+// That refusal for entry k of the flat target array.
+[[noreturn]] void ThrowTargetOutOfRange(const Graph& graph, uint64_t k);

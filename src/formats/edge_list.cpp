@@ -9,10 +9,17 @@
 #include "io/number_chunks.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
 using Pair = PairBuffer::Pair;
+
+// The records of one parallel window of a mapped input, unless the pair list
+// holds more already.
+constexpr uint64_t kWindowRecords = PairBuffer::kCompactFrom;
+// The chunks of one window of the counting pass.
+constexpr uint64_t kCountWindowChunks = 64;
 
 // The rule on one record; `keep` takes each kept pair. False when the record
 // ends the input, as the sequential loop breaks there before any check.
@@ -61,23 +68,25 @@ class ChunkProgress {
   std::mutex mutex_;
 };
 
-// Chunk c holds its kept pairs at [starts[c], starts[c] + kept) of its range
-// [starts[c], starts[c + 1]). Moves pairs from the top into the gaps so that
-// the pairs of chunks 0..last fill [0, kept in all), which it returns; the
-// order of the pairs does not matter to the lists built from them.
+// Chunk c of the window [first, last] holds its kept pairs at
+// [starts[c], starts[c] + kept) of its range [starts[c], starts[c + 1]),
+// counted from starts[first]. Moves pairs from the top into the gaps so that
+// the pairs of the window fill [0, kept in all), which it returns; the order
+// of the pairs does not matter to the lists built from them.
 uint64_t CloseGaps(Pair* pairs, const std::vector<uint64_t>& starts,
-                   const std::vector<ChunkResult>& results, uint64_t last) {
+                   const std::vector<ChunkResult>& results, uint64_t first, uint64_t last) {
+  const uint64_t base = starts[first];
   uint64_t total = 0;
-  for (uint64_t c = 0; c <= last; ++c) total += results[c].kept;
+  for (uint64_t c = first; c <= last; ++c) total += results[c].kept;
   uint64_t source_chunk = last;
-  uint64_t source_end = starts[last] + results[last].kept;
-  for (uint64_t c = 0; c <= last; ++c) {
-    const uint64_t gap_end = std::min(starts[c + 1], total);
-    for (uint64_t hole = starts[c] + results[c].kept; hole < gap_end; ++hole) {
+  uint64_t source_end = starts[last] - base + results[last].kept;
+  for (uint64_t c = first; c <= last; ++c) {
+    const uint64_t gap_end = std::min(starts[c + 1] - base, total);
+    for (uint64_t hole = starts[c] - base + results[c].kept; hole < gap_end; ++hole) {
       // The next kept pair at or above total, from the top down.
-      while (source_end <= std::max(starts[source_chunk], total)) {
+      while (source_end <= std::max(starts[source_chunk] - base, total)) {
         --source_chunk;
-        source_end = starts[source_chunk] + results[source_chunk].kept;
+        source_end = starts[source_chunk] - base + results[source_chunk].kept;
       }
       pairs[hole] = pairs[--source_end];
     }
@@ -88,6 +97,16 @@ uint64_t CloseGaps(Pair* pairs, const std::vector<uint64_t>& starts,
 // The part of a mapped input from `begin` to `end`.
 Span<unsigned char> Piece(Span<unsigned char> bytes, uint64_t begin, uint64_t end) {
   return Span<unsigned char>(bytes.data() + begin, end - begin);
+}
+
+// The bounds of pieces of about piece_bytes that end at separators. Finding
+// them touches the pages at every bound; where the system maps a file in
+// large folios that maps a folio each, most of the file, so each stretch is
+// released as soon as the search has passed it.
+std::vector<uint64_t> SplitBeforeScanning(Span<unsigned char> bytes, uint64_t piece_bytes) {
+  return SplitAtSeparators(
+      bytes.data(), bytes.size(), piece_bytes,
+      [bytes](uint64_t begin, uint64_t end) { ReleaseInputPages(Piece(bytes, begin, end)); });
 }
 
 // The record sink of the sequential paths: each kept record appended in input
@@ -109,7 +128,7 @@ uint64_t ReadMappedInOrder(const EdgeRecordRule& rule, Span<unsigned char> bytes
                            uint64_t piece_bytes, PairBuffer& pairs, ProgressReporter& progress) {
   uint64_t max_id = 0;
   const auto on_record = AppendInOrder(rule, pairs, progress, max_id);
-  const std::vector<uint64_t> bounds = SplitAtSeparators(bytes.data(), bytes.size(), piece_bytes);
+  const std::vector<uint64_t> bounds = SplitBeforeScanning(bytes, piece_bytes);
   const unsigned char* pos = bytes.data();
   for (uint64_t c = 0; c + 1 < bounds.size(); ++c) {
     if (!ScanRecordsFrom(pos, bytes.data() + bounds[c + 1], bytes.end(), rule.width, on_record))
@@ -121,17 +140,24 @@ uint64_t ReadMappedInOrder(const EdgeRecordRule& rule, Span<unsigned char> bytes
 
 // The records of a mapped input, one chunk at a time on every thread: the
 // numbers of each chunk are counted first, so that each chunk knows where its
-// first record starts and where its pairs go.
+// first record starts and where its pairs go. Both passes run in windows of
+// chunks and release a window's pages once it is done: a chunk's pages are
+// released as it ends, but a large folio shared with a neighbour that ended
+// earlier is mapped again whole, and would stay mapped.
 uint64_t ReadMappedChunks(const EdgeRecordRule& rule, Span<unsigned char> bytes,
                           uint64_t chunk_bytes, PairBuffer& pairs, ProgressReporter& progress) {
   const unsigned char* data = bytes.data();
-  const std::vector<uint64_t> bounds = SplitAtSeparators(data, bytes.size(), chunk_bytes);
+  const std::vector<uint64_t> bounds = SplitBeforeScanning(bytes, chunk_bytes);
   const uint64_t chunks = bounds.size() - 1;
   std::vector<uint64_t> counts(chunks);
+  for (uint64_t a = 0; a < chunks; a += kCountWindowChunks) {
+    const uint64_t b = std::min(chunks, a + kCountWindowChunks);
 #pragma omp parallel for schedule(dynamic, 1)
-  for (uint64_t c = 0; c < chunks; ++c) {
-    counts[c] = CountNumbers(data, bounds[c], bounds[c + 1]);
-    ReleaseInputPages(Piece(bytes, bounds[c], bounds[c + 1]));
+    for (uint64_t c = a; c < b; ++c) {
+      counts[c] = CountNumbers(data, bounds[c], bounds[c + 1]);
+      ReleaseInputPages(Piece(bytes, bounds[c], bounds[c + 1]));
+    }
+    ReleaseInputPages(Piece(bytes, bounds[a], bounds[b]));
   }
 
   // Chunk c owns the records whose first number starts in it: numbers
@@ -146,41 +172,55 @@ uint64_t ReadMappedChunks(const EdgeRecordRule& rule, Span<unsigned char> bytes,
   }
   starts[chunks] = (before + width - 1) / width;
 
-  const uint64_t first = pairs.size();
-  Pair* out = pairs.append_uninitialized(starts[chunks]);
   std::vector<ChunkResult> results(chunks);
   ChunkProgress chunk_progress(progress, results);
   FirstError error;
-#pragma omp parallel for schedule(dynamic, 1)
-  for (uint64_t c = 0; c < chunks; ++c) {
-    // Counted in this thread's own variables: results of neighbouring chunks
-    // share cache lines.
-    ChunkResult result;
-    error.Run(c, [&] {
-      Pair* range = out + starts[c];
-      const bool went_on =
-          ScanChunkRecords(data, bytes.size(), bounds[c], bounds[c + 1], skips[c], rule.width,
-                           [&](uint64_t u, uint64_t v) {
-                             return TakeRecord(rule, u, v, [&](node_t a, node_t b) {
-                               range[result.kept++] = Pair{a, b};
-                               result.max_id = std::max<uint64_t>(result.max_id, b);
-                             });
-                           });
-      result.ends_input = !went_on;
-      result.failed = false;
-    });
-    ReleaseInputPages(Piece(bytes, bounds[c], bounds[c + 1]));
-    if (result.failed) result.ends_input = true;
-    results[c] = result;
-    chunk_progress.Done(c);
-  }
-
-  uint64_t last = 0;
-  while (last + 1 < chunks && !results[last].ends_input) ++last;
-  pairs.truncate(first + CloseGaps(out, starts, results, last));
-  if (results[last].failed) error.Rethrow();  // no chunk before it failed
   uint64_t max_id = 0;
-  for (uint64_t c = 0; c <= last; ++c) max_id = std::max(max_id, results[c].max_id);
+  // Windows of chunks, each of at most kWindowRecords records or as many as
+  // the pair list holds (and at least one chunk): between two windows the
+  // list may compact its repeats before it grows.
+  for (uint64_t a = 0; a < chunks;) {
+    const uint64_t most = std::max(kWindowRecords, pairs.size());
+    uint64_t b = a + 1;
+    while (b < chunks && starts[b + 1] - starts[a] <= most) ++b;
+    pairs.MakeRoom(starts[b] - starts[a], starts[chunks] - starts[a]);
+    const uint64_t first = pairs.size();
+    Pair* out = pairs.append_uninitialized(starts[b] - starts[a]);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (uint64_t c = a; c < b; ++c) {
+      // Counted in this thread's own variables: results of neighbouring chunks
+      // share cache lines.
+      ChunkResult result;
+      error.Run(c, [&] {
+        Pair* range = out + (starts[c] - starts[a]);
+        const bool went_on =
+            ScanChunkRecords(data, bytes.size(), bounds[c], bounds[c + 1], skips[c], rule.width,
+                             [&](uint64_t u, uint64_t v) {
+                               return TakeRecord(rule, u, v, [&](node_t x, node_t y) {
+                                 range[result.kept++] = Pair{x, y};
+                                 result.max_id = std::max<uint64_t>(result.max_id, y);
+                               });
+                             });
+        result.ends_input = !went_on;
+        result.failed = false;
+      });
+      ReleaseInputPages(Piece(bytes, bounds[c], bounds[c + 1]));
+      if (result.failed) result.ends_input = true;
+      results[c] = result;
+      chunk_progress.Done(c);
+    }
+
+    ReleaseInputPages(Piece(bytes, bounds[a], bounds[b]));
+    uint64_t last = a;
+    while (last + 1 < b && !results[last].ends_input) ++last;
+    pairs.truncate(first + CloseGaps(out, starts, results, a, last));
+    for (uint64_t c = a; c <= last; ++c) max_id = std::max(max_id, results[c].max_id);
+    if (results[last].ends_input) {
+      if (results[last].failed) error.Rethrow();  // no chunk before it failed
+      break;
+    }
+    a = b;
+  }
   return max_id;
 }
 
@@ -269,6 +309,7 @@ uint64_t CapByInputSize(uint64_t records) {
 
 uint64_t ReadTextEdges(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
                        uint64_t chunk_bytes) {
+  const ScopedPhase phase("reading edges");
   if (!InputIsMapped()) return ReadStreamBlocks(rule, pairs, progress);
   const Span<unsigned char> bytes = TakeBufferedInput();
   if (chunk_bytes == 0) chunk_bytes = kTextChunkBytes;
@@ -285,7 +326,7 @@ EdgeListBuilder::EdgeListBuilder(int options)
   reading_.emplace("Reading edges");
 }
 
-void EdgeListBuilder::Reserve(uint64_t records) { pairs_.reserve(records); }
+void EdgeListBuilder::Reserve(uint64_t records) { pairs_.reserve_stated(records); }
 
 void EdgeListBuilder::AddTextRecords(int width, uint64_t chunk_bytes) {
   const EdgeRecordRule rule{width, kMaxNodeId + 1, [](uint64_t id) { ThrowNodeIdTooLarge(id); }};

@@ -16,6 +16,7 @@ std::unique_ptr<Graph> ReadEL(int options) {
 }
 
 void WriteEL(const Graph* graph) {
+  CheckTargetsInRange(*graph);
   ChangeOutputFile output(flags::output_file);
   WriteEdgeLines(*graph);
   output.Close();

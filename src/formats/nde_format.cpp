@@ -9,6 +9,7 @@
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
+#include "graph/memory_limit.h"
 #include "graph/pair_buffer.h"
 #include "io/input.h"
 #include "io/ordered_output.h"
@@ -58,7 +59,7 @@ uint64_t ReadNodeSection(uint64_t n) {
 // record, which with BIDIRECTIONAL stands for both directions.
 void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
-  pairs.reserve(CapByInputSize(hinted / 2));
+  pairs.reserve_stated(CapByInputSize(hinted / 2));
   ProgressReporter progress("Reading edges");
   const EdgeRecordRule rule{2, n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
   ReadTextEdges(rule, pairs, progress);
@@ -105,13 +106,9 @@ std::vector<edge_t> CountDegrees(const Graph& graph) {
   if (bad_entry != chunks.entries()) {
     // The entries before it are those the sequential loop would have ticked.
     progress.advance(bad_entry);
-    const Span<edge_t> offsets = graph.offset_data();
-    const uint64_t i =
-        std::upper_bound(offsets.begin(), offsets.end(), bad_entry) - offsets.begin() - 1;
-    throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
-                             std::to_string(graph.edge_data()[bad_entry]) + ", but the graph has " +
-                             std::to_string(n) + " nodes");
+    ThrowTargetOutOfRange(graph, bad_entry);
   }
+  CheckNodeArraysFit(n, sizeof(edge_t));
   // A node's count grows at most once per adjacency entry, so it fits an edge_t.
   std::vector<edge_t> degrees(n, 0);
 #pragma omp parallel for schedule(dynamic, 1)
@@ -140,10 +137,11 @@ std::vector<edge_t> CountDegrees(const Graph& graph) {
   return degrees;
 }
 
+// The degrees are counted, and the targets checked, before the output is opened.
 void WriteNDE(const Graph* graph) {
-  ChangeOutputFile output(flags::output_file);
   const node_t n = graph->size();
   const std::vector<edge_t> degrees = CountDegrees(*graph);
+  ChangeOutputFile output(flags::output_file);
   write(n, '\n');
   {
     ProgressReporter progress("Outputting nodes");

@@ -28,6 +28,7 @@ std::unique_ptr<Graph> ReadOLY(int options) {
 }
 
 void WriteOLY(const Graph* graph) {
+  CheckTargetsInRange(*graph);
   ChangeOutputFile output(flags::output_file);
   const uint64_t edges = CountEdgesOnce(*graph);
   write(graph->size(), ' ', edges, '\n');

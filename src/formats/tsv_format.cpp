@@ -31,6 +31,7 @@ void AppendTsvLine(TextBuffer& text, uint64_t from, uint64_t to) {
 
 // Two lines a tick; chunks of the lists formatted on every thread, written in order.
 void WriteTSV(const Graph* graph) {
+  CheckTargetsInRange(*graph);
   ChangeOutputFile output(flags::output_file);
   ProgressReporter progress("Outputting edges");
   const ListChunks chunks(*graph, kChunkTextBytes / kLongestEdgeText);

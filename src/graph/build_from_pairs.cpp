@@ -13,6 +13,7 @@
 #include "io/progress.h"
 #include "util/huge_pages.h"
 #include "util/parallel.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ void RunningSums(edge_t* values, uint64_t n) {
 // arrays of a place per entry are held at once: the keys and the sort's
 // scratch, then the scratch and the lists.
 void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
+  const ScopedPhase phase("cleaning adjacency lists");
+  // Repeats do not count against the limit: the lists keep each entry once.
+  if ((both_ways ? 2 * pairs.size() : pairs.size()) > kMaxEntries) pairs.Compact();
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));

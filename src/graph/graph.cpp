@@ -5,6 +5,7 @@
 
 #include "flags.h"
 #include "graph/node_checks.h"
+#include "util/phase.h"
 
 std::map<std::string, Graph::Reader>& Graph::Readers() {
   static std::map<std::string, Reader> readers_;
@@ -17,6 +18,7 @@ std::map<std::string, Graph::Writer>& Graph::Writers() {
 }
 
 std::unique_ptr<Graph> Graph::Read(int options) {
+  const ScopedPhase phase("reading the graph");
   std::string format = flags::input_format;
   if (format.empty()) format = FormatFromFileName(flags::input_file, Readers(), true);
   if (format.empty()) throw std::runtime_error("Could not detect input format: !format.empty()");
@@ -26,6 +28,7 @@ std::unique_ptr<Graph> Graph::Read(int options) {
 }
 
 void Graph::Write(const Graph* graph) {
+  const ScopedPhase phase("writing the graph");
   std::string format = flags::output_format;
   if (format.empty()) format = FormatFromFileName(flags::output_file, Writers(), false);
   if (format.empty()) throw std::runtime_error("Could not detect output format: !format.empty()");

@@ -1,21 +1,78 @@
 #include "graph/memory_limit.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 namespace {
+
+constexpr uint64_t kNoLimit = UINT64_MAX;
+
+// The smallest value of `file` in the cgroup folder `path` under `root` and in
+// each folder above it, up to the root: a parent's limit binds its children.
+// A file that is missing or holds no number ("max") sets no limit.
+uint64_t SmallestUpTheTree(const std::string& root, std::string path, const char* file) {
+  uint64_t smallest = kNoLimit;
+  for (;;) {
+    std::ifstream in(root + path + "/" + file);
+    uint64_t value = 0;
+    if (in >> value) smallest = std::min(smallest, value);
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path == "/" || slash == std::string::npos) break;
+    path.erase(slash);
+  }
+  return smallest;
+}
+
+#ifndef SGRAPH_MEMORY_LIMIT_BYTES
+uint64_t PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
+}
+
+// The soft limit of a resource; RLIM_INFINITY is none.
+uint64_t ResourceLimit(int resource) {
+  rlimit limit{};
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
+  return limit.rlim_cur;
+}
+#endif
+
+// What the process may allocate at most: physical memory, the address-space
+// and data-segment limits, and the cgroup's limit, whichever is smallest.
 uint64_t MemoryBytes() {
 #ifdef SGRAPH_MEMORY_LIMIT_BYTES
   return SGRAPH_MEMORY_LIMIT_BYTES;  // instrumented builds run under a smaller limit
 #else
-  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : UINT64_MAX;
+  return std::min({PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA),
+                   CgroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
 #endif
 }
+
 }  // namespace
+
+uint64_t CgroupMemoryLimit(const std::string& self_cgroup, const std::string& mount) {
+  std::ifstream in(self_cgroup);
+  std::string line;
+  uint64_t limit = kNoLimit;
+  while (std::getline(in, line)) {
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    const std::string path = line.substr(second + 1);
+    if (controllers == ",,")
+      limit = std::min(limit, SmallestUpTheTree(mount, path, "memory.max"));
+    else if (controllers.find(",memory,") != std::string::npos)
+      limit = std::min(limit, SmallestUpTheTree(mount + "/memory", path, "memory.limit_in_bytes"));
+  }
+  return limit;
+}
 
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node) {
   const uint64_t memory = MemoryBytes();

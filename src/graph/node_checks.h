@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/graph.h"
+#include "util/span.h"
 
 // Refuses an id that cannot be a node of a graph (its node count would not
 // fit in 32 bits): "Node id too large: ...".
@@ -20,6 +21,15 @@ inline void CheckNodeId(uint64_t id) {
 // Refuses more adjacency entries than 32-bit offsets can address:
 // "Too many adjacency entries: ...".
 void CheckEntriesFit(uint64_t entries);
+
+// The refusal of a list that the intersection kernels and the drawing cannot
+// use, one with a repeated or a descending entry: "Adjacency list of node 7 is
+// not strictly ascending".
+std::string NotStrictlyAscending(uint64_t node);
+
+// The first of the entries not below n, found on the threads; entries.size()
+// when every entry is below n.
+uint64_t FirstEntryNotBelow(Span<node_t> entries, uint64_t n);
 
 // The range check: id must be below n. The caller's own message, built only
 // when the check fails, says what the id is and where it came from.

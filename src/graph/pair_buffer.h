@@ -2,6 +2,11 @@
 // A growable array of (node_t, node_t) pairs that grows with realloc: large
 // blocks are remapped by the system instead of copied, so growing a list of
 // hundreds of millions of pairs costs neither a copy nor a second list.
+//
+// Repeated records cost memory only while they are few: when a buffer of
+// kCompactFrom pairs or more is full and a sample of it is mostly repeats, it
+// is compacted in place (sorted, repeats dropped, which the graph building
+// does at the end anyway) and grows only if that leaves too little room.
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -14,6 +19,8 @@ class PairBuffer {
     node_t first;
     node_t second;
   };
+  // Buffers below this many pairs (32 MiB) grow without looking for repeats.
+  static constexpr uint64_t kCompactFrom = uint64_t{1} << 22;
 
   PairBuffer() = default;
   ~PairBuffer() { std::free(data_); }
@@ -21,12 +28,21 @@ class PairBuffer {
   PairBuffer& operator=(const PairBuffer&) = delete;
 
   void push_back(node_t first, node_t second) {
-    if (size_ == capacity_) Grow(capacity_ < 1024 ? 1024 : capacity_ * 2);
+    if (size_ == capacity_) MakeRoom(1);
     data_[size_++] = Pair{first, second};
   }
   void reserve(uint64_t capacity) {
     if (capacity > capacity_) Grow(capacity);
   }
+  // A reservation for a count that the input states: past kCompactFrom the
+  // buffer grows as it fills, so that repeats can be compacted first.
+  void reserve_stated(uint64_t count) { reserve(count < kCompactFrom ? count : kCompactFrom); }
+  // Room for `count` more pairs, compacting a full buffer of mostly repeats
+  // first; growth doubles the capacity, but stays within `most` more pairs
+  // (at least `count`) when the caller knows that no more will come.
+  void MakeRoom(uint64_t count, uint64_t most = UINT64_MAX);
+  // Sorts the pairs (by first, then second) and drops repeats.
+  void Compact();
   // Room for `count` more pairs at the end, which the caller fills in place
   // (parallel readers, each in its own range), then trims with truncate().
   Pair* append_uninitialized(uint64_t count) {
@@ -48,6 +64,7 @@ class PairBuffer {
   const Pair* begin() const { return data_; }
   const Pair* end() const { return data_ + size_; }
   uint64_t size() const { return size_; }
+  uint64_t capacity() const { return capacity_; }
 
  private:
   void Grow(uint64_t capacity) {
@@ -57,6 +74,9 @@ class PairBuffer {
     data_ = static_cast<Pair*>(grown);
     capacity_ = capacity;
   }
+  // Whether an evenly spread sample suggests that at most a third of the
+  // pairs are distinct.
+  bool MostlyRepeats() const;
 
   Pair* data_ = nullptr;
   uint64_t size_ = 0;

@@ -95,8 +95,6 @@ TEST(NdeFormat, WriterRefusesATargetOutsideTheGraph) {
   EXPECT_NE(run.exit_code, 0);
   EXPECT_EQ(run.ErrLines(),
             Lines{"Neighbour out of range: node 0 lists 9, but the graph has 2 nodes"});
-  // The text writers only print the target.
-  EXPECT_EQ(RunSgraph({"convert", dir / "g.bin", "-F", "el"}).out, "0 9\n");
 }
 
 }  // namespace

@@ -57,6 +57,40 @@ TEST(Permute, RelabelsEveryEdgeAndWritesItSmallerLabelFirst) {
   }
 }
 
+// A file of 64-bit labels read without --u64: the labels are what its 32-bit
+// words say, and one warning line, before the output, says what it looks like.
+TEST(Permute, WarnsOfA64BitLabelFileReadWithout64BitLabels) {
+  const std::string triangle = "0 1\n0 2\n1 2\n";
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    std::vector<std::string> options;
+    bool warned;
+  } cases[] = {
+      {"8 bytes a node, high halves 0", {2, 0, 1, 0, 0, 0}, {}, true},
+      {"the same with --u64", {2, 0, 1, 0, 0, 0}, {"--u64"}, false},
+      {"8 bytes a node, a high half not 0", {0, 1, 2, 0, 0, 0}, {}, false},
+      {"4 bytes a node", {2, 0, 1}, {}, false},
+      {"more labels than 8 bytes a node", {2, 0, 1, 0, 0, 0, 7}, {}, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::vector<std::string> options = {"-o", dir / "out.el"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const RunResult run = Permute(dir, triangle, Labels(c.words), options);
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    // Every one of these relabellings maps the triangle onto itself.
+    EXPECT_EQ(ReadFile(dir / "out.el"), triangle) << c.what;
+    const std::string warning = "Warning: " + dir / "perm" +
+                                " looks like 64-bit labels (8 bytes a node); use --u64 to read "
+                                "them so";
+    EXPECT_EQ(run.ErrLines(), c.warned ? Lines{warning} : Lines{}) << c.what;
+    if (c.warned) {
+      EXPECT_LT(run.err.find(warning), run.err.find("Outputting edges")) << c.what;
+    }
+  }
+}
+
 TEST(Permute, ProgressOfRelabellingCleaningAndWriting) {
   TempDir dir;
   const RunResult run = Permute(dir, ReadFile(Fixture("tiny.el")), Labels({0, 0, 1, 2, 3}));

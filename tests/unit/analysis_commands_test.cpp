@@ -1,13 +1,15 @@
 // The analysis commands on graphs that only a binary file read in place, or an
 // nde file of no nodes, would hand them: no nodes, targets beyond the graph,
-// edges stored in both directions, unsorted lists.
+// edges stored in both directions, lists that are not strictly ascending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "command_harness.h"
+#include "scoped_threads.h"
 #include "temp_dir.h"
 
 namespace {
@@ -96,25 +98,49 @@ TEST(TriangleCommands, RefuseListsNotInOrientedForm) {
   }
 }
 
-TEST(TriangleCommands, UnsortedListsAreCountedWithoutReadingOutside) {
-  // Every list above its node but in no order: a result, right or not, and no
-  // read past a list.
-  const Lists lists = {{9, 3, 7, 1, 5, 2, 8, 4, 6},
-                       {9, 2, 8, 3, 7, 4, 6, 5},
-                       {5, 9, 3, 4, 8, 7, 6},
-                       {9, 4, 8, 5, 7, 6},
-                       {9, 8, 7, 6, 5},
-                       {6, 9, 7, 8},
-                       {9, 8, 7},
-                       {8, 9},
-                       {9},
-                       {}};
-  for (const char* command : {"triangle_counting", "triangle_counting_finger"}) {
-    const CommandRun run = RunCommandOn(FromLists(lists), {command});
-    EXPECT_EQ(run.error, "") << command;
-    ASSERT_EQ(run.lines.size(), 2u) << command;
-    EXPECT_EQ(run.lines[0].rfind("Triangles:   ", 0), 0u) << command;
-  }
+// The merges need strictly ascending lists: a repeated or descending entry is
+// refused, the first in list order, after the edges before it are counted.
+// Entries that are not above their node or name no node keep their messages.
+TEST(TriangleCommands, RefuseTheFirstListNotStrictlyAscendingAtEveryThreadCount) {
+  // 20000 nodes, each listing the next ten (those that exist): many chunks of
+  // the survey; node 9000's fourth entry and node 15000's list are damaged.
+  const auto damaged = [](auto damage) {
+    Lists lists(20000);
+    for (node_t i = 0; i < lists.size(); ++i)
+      for (node_t v = i + 1; v < lists.size() && v <= i + 10; ++v) lists[i].push_back(v);
+    damage(lists);
+    std::reverse(lists[15000].begin(), lists[15000].end());
+    return lists;
+  };
+  const uint64_t before_node_9000 = 9000 * 10;
+  const struct {
+    const char* what;
+    Lists lists;
+    std::string error;
+    uint64_t counted;  // stored edges visited before the refusal
+  } cases[] = {
+      {"repeated entry", damaged([](Lists& l) { l[9000][3] = l[9000][2]; }),
+       "Adjacency list of node 9000 is not strictly ascending", before_node_9000 + 3},
+      {"descending entry", damaged([](Lists& l) { std::swap(l[9000][3], l[9000][4]); }),
+       "Adjacency list of node 9000 is not strictly ascending", before_node_9000 + 4},
+      {"only the later list", damaged([](Lists&) {}),
+       "Adjacency list of node 15000 is not strictly ascending", 15000 * 10 + 1},
+      {"entry not above its node first", damaged([](Lists& l) { l[9000][3] = 5; }), "i < n",
+       before_node_9000 + 3},
+      {"entry beyond the graph first", damaged([](Lists& l) { l[9000][3] = 20000; }),
+       "20000 < 20000: i < size()", before_node_9000 + 3},
+  };
+  for (const auto& c : cases)
+    for (const char* command : {"triangle_counting", "triangle_counting_finger"})
+      for (const unsigned threads : {1u, 3u, 8u}) {
+        const ScopedThreads scoped(threads);
+        const CommandRun run = RunCommandOn(FromLists(c.lists), {command});
+        EXPECT_EQ(run.error, c.error) << c.what << ", " << command << ", " << threads;
+        EXPECT_EQ(run.lines, Lines{}) << c.what << ", " << command << ", " << threads;
+        ASSERT_FALSE(run.progress.empty());
+        EXPECT_EQ(run.progress.back(), "Triangle counting: " + std::to_string(c.counted))
+            << c.what << ", " << command << ", " << threads;
+      }
 }
 
 TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {

@@ -24,13 +24,13 @@ InMemoryGraph Lists(std::vector<edge_t> offsets, std::vector<node_t> targets) {
 }
 
 TEST(EdgeRecords, OnePerEntryInListOrderWithTheSmallerColour) {
-  const InMemoryGraph graph = Lists({0, 2, 2, 3}, {2, 1, 0});
+  const InMemoryGraph graph = Lists({0, 2, 2, 3}, {1, 2, 0});
   const std::vector<edge_info_t> records = BuildRecords(graph, {9, 4, 200});
   ASSERT_EQ(records.size(), 3u);
   const struct {
     node_t source, target;
     uint8_t color;
-  } expected[] = {{0, 2, 9}, {0, 1, 4}, {2, 0, 9}};
+  } expected[] = {{0, 1, 4}, {0, 2, 9}, {2, 0, 9}};
   for (size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].source, expected[i].source) << i;
     EXPECT_EQ(records[i].target, expected[i].target) << i;
@@ -86,30 +86,42 @@ TEST(EdgeRecords, EveryThreadCountGivesThePlainLoopsRecords) {
 }
 
 // Two bad entries in different ranges: the first is named, and the entries
-// before it are counted.
+// before it are counted. Every list holds 0 to 99, ascending.
 TEST(EdgeRecords, TheFirstBadEntryIsRefusedAtEveryThreadCount) {
-  std::vector<std::vector<node_t>> lists(3000, std::vector<node_t>(100, 1));
-  lists[1500][40] = 3000;
-  lists[2900][3] = 7000;
-  const InMemoryGraph graph = FromLists(lists);
-  for (const unsigned threads : {1u, 3u, 8u}) {
-    const ScopedThreads scope(threads);
-    testing::internal::CaptureStderr();
-    try {
-      BuildRecords(graph, std::vector<uint8_t>(3000));
-      ADD_FAILURE() << "no error at " << threads;
-    } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "Node id out of range: node 1500 lists neighbour 3000, not below 3000");
+  const struct {
+    const char* what;
+    node_t entry_40_of_node_1500;
+    std::string error;
+  } cases[] = {
+      {"no node", 3000, "Node id out of range: node 1500 lists neighbour 3000, not below 3000"},
+      {"repeated", 39, "Adjacency list of node 1500 is not strictly ascending"},
+      {"descending", 7, "Adjacency list of node 1500 is not strictly ascending"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::vector<node_t>> lists(3000, std::vector<node_t>(100));
+    for (std::vector<node_t>& list : lists)
+      for (node_t k = 0; k < list.size(); ++k) list[k] = k;
+    lists[1500][40] = c.entry_40_of_node_1500;
+    lists[2900][3] = 7000;
+    const InMemoryGraph graph = FromLists(lists);
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      const ScopedThreads scope(threads);
+      testing::internal::CaptureStderr();
+      try {
+        BuildRecords(graph, std::vector<uint8_t>(3000));
+        ADD_FAILURE() << "no error at " << threads;
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.error) << c.what;
+      }
+      const std::string progress = testing::internal::GetCapturedStderr();
+      EXPECT_NE(progress.find("Computing edge info positions:          147456    "),
+                std::string::npos)
+          << threads;
+      EXPECT_NE(progress.find("Computing edge info positions:          150040    Time"),
+                std::string::npos)
+          << c.what << ": " << progress.substr(progress.size() - 80);
+      EXPECT_EQ(progress.find("155648"), std::string::npos) << threads;
     }
-    const std::string progress = testing::internal::GetCapturedStderr();
-    EXPECT_NE(progress.find("Computing edge info positions:          147456    "),
-              std::string::npos)
-        << threads;
-    EXPECT_NE(progress.find("Computing edge info positions:          150040    Time"),
-              std::string::npos)
-        << progress.substr(progress.size() - 80);
-    EXPECT_EQ(progress.find("155648"), std::string::npos) << threads;
   }
 }
 

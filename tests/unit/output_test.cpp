@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
@@ -255,6 +256,17 @@ std::string Line(uint64_t a, uint64_t b) {
   return std::to_string(a) + ' ' + std::to_string(b) + '\n';
 }
 
+// The writers refuse a target not below the node count, the first in list
+// order, before their output is opened (the nde writer while it counts degrees).
+void PlainCheckTargets(const Lists& lists) {
+  for (uint64_t i = 0; i < lists.size(); ++i)
+    for (const node_t v : lists[i])
+      if (v >= lists.size())
+        throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
+                                 std::to_string(v) + ", but the graph has " +
+                                 std::to_string(lists.size()) + " nodes");
+}
+
 void PlainEdgeLines(const Lists& lists, PlainWriter& out) {
   out.Begin("Outputting edges");
   for (uint64_t i = 0; i < lists.size(); ++i)
@@ -266,9 +278,13 @@ void PlainEdgeLines(const Lists& lists, PlainWriter& out) {
   out.End();
 }
 
-void PlainEl(const Lists& lists, PlainWriter& out) { PlainEdgeLines(lists, out); }
+void PlainEl(const Lists& lists, PlainWriter& out) {
+  PlainCheckTargets(lists);
+  PlainEdgeLines(lists, out);
+}
 
 void PlainTsv(const Lists& lists, PlainWriter& out) {
+  PlainCheckTargets(lists);
   out.Begin("Outputting edges");
   for (uint64_t i = 0; i < lists.size(); ++i)
     for (const node_t v : lists[i])
@@ -281,6 +297,7 @@ void PlainTsv(const Lists& lists, PlainWriter& out) {
 }
 
 void PlainOly(const Lists& lists, PlainWriter& out) {
+  PlainCheckTargets(lists);
   uint64_t edges = 0;
   out.Begin("Counting edges");
   for (uint64_t i = 0; i < lists.size(); ++i)
@@ -402,8 +419,9 @@ std::vector<NamedLists> WriterGraphs() {
   }
   graphs.push_back({"no nodes", {}});
   graphs.push_back({"no edges", Lists(5)});
-  // Targets beyond the node count, as bin lists may hold: the nde writer
-  // refuses the first one, after more than 8192 entries.
+  // Targets beyond the node count, as bin lists may hold: every writer refuses
+  // the first one before it opens its output, the nde writer after counting
+  // more than 8192 entries.
   Lists beyond = OrientedLists(20000, RandomEdges(random, 20000, 40000, false));
   beyond[9000].push_back(4294967295u);
   beyond[9000].push_back(1000000000u);

@@ -1,0 +1,117 @@
+#include "graph/pair_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "util/parallel.h"
+
+namespace {
+
+using Pair = PairBuffer::Pair;
+
+uint64_t KeyOf(Pair pair) { return uint64_t{pair.first} << 32 | pair.second; }
+bool Less(Pair a, Pair b) { return KeyOf(a) < KeyOf(b); }
+bool Same(Pair a, Pair b) { return KeyOf(a) == KeyOf(b); }
+
+constexpr uint64_t kSamplePairs = uint64_t{1} << 16;
+// Fewer pairs a thread than this do not pay for starting the threads.
+constexpr uint64_t kLeastPairsPerThread = uint64_t{1} << 16;
+
+// A sorted run of pairs without repeats: [begin, end) of some array.
+struct Run {
+  uint64_t begin, end;
+};
+
+// Merges neighbouring runs of `from` into `to`, each repeat across two runs
+// kept once, until one run is left; returns the array that holds it, from
+// its start, and the run's length.
+std::pair<Pair*, uint64_t> MergeRuns(Pair* from, Pair* to, std::vector<Run> runs) {
+  while (runs.size() > 1) {
+    const uint64_t merged = (runs.size() + 1) / 2;
+    std::vector<Run> next(merged);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(static_cast <int>(merged))
+    for (uint64_t m = 0; m < merged; ++m) {
+      const Run a = runs[2 * m];
+      const Run b = 2 * m + 1 < runs.size() ? runs[2 * m + 1] : Run{a.end, a.end};
+      // Each merged run starts where its first input run did: it holds no more
+      // than the two, which lie from there on.
+      Pair* const end = std::set_union(from + a.begin, from + a.end, from + b.begin, from + b.end,
+                                       to + a.begin, Less);
+      next[m] = Run{a.begin, static_cast<uint64_t>(end - to)};
+    }
+    runs.swap(next);
+    std::swap(from, to);
+  }
+  return {from, runs.empty() ? 0 : runs[0].end};
+}
+
+}  // namespace
+
+void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
+  if (size_ + count <= capacity_) return;
+  if (size_ >= kCompactFrom && MostlyRepeats()) {
+    Compact();
+    // Still more than half full: growing now saves compacting again soon.
+    if (size_ + count <= capacity_ && size_ <= capacity_ / 2) return;
+  }
+  const uint64_t doubled = capacity_ < 1024 ? 1024 : 2 * capacity_;
+  const uint64_t bounded = most >= doubled ? doubled : std::min(doubled, size_ + most);
+  Grow(std::max(size_ + count, bounded));
+}
+
+// Two sample positions hold the same pair with probability about 1/D - 1/N
+// when N pairs hold D distinct ones, each as often; the sample's equal
+// position pairs estimate it. D <= N / 3 is 2/N or more. Pairs repeated
+// unevenly (a flood of one record) only raise the count.
+bool PairBuffer::MostlyRepeats() const {
+  std::vector<uint64_t> sample(kSamplePairs);
+  for (uint64_t j = 0; j < kSamplePairs; ++j) sample[j] = KeyOf(data_[j * size_ / kSamplePairs]);
+  std::sort(sample.begin(), sample.end());
+  double equal_position_pairs = 0;
+  for (uint64_t j = 0, run = 1; j < kSamplePairs; ++j, ++run)
+    if (j + 1 == kSamplePairs || sample[j + 1] != sample[j]) {
+      equal_position_pairs += 0.5 * static_cast<double>(run) * static_cast<double>(run - 1);
+      run = 0;
+    }
+  const double position_pairs = 0.5 * kSamplePairs * (kSamplePairs - 1);
+  return equal_position_pairs / position_pairs >= 2.0 / static_cast<double>(size_);
+}
+
+// Each thread sorts a part and drops its repeats (neighbouring ones first,
+// which is all a flood of one record needs); the parts then move together
+// and are merged, a repeat across parts kept once. The result is the sorted
+// set of the pairs whatever the split.
+void PairBuffer::Compact() {
+  if (size_ == 0) return;
+  const uint64_t parts =
+      std::max<uint64_t>(1, std::min<uint64_t>(ThreadCount(), size_ / kLeastPairsPerThread));
+  std::vector<Run> runs(parts);
+#pragma omp parallel for schedule(static, 1) num_threads(static_cast <int>(parts))
+  for (uint64_t p = 0; p < parts; ++p) {
+    Pair* const begin = data_ + size_ * p / parts;
+    Pair* end = std::unique(begin, data_ + size_ * (p + 1) / parts, Same);
+    std::sort(begin, end, Less);
+    end = std::unique(begin, end, Same);
+    runs[p] = Run{static_cast<uint64_t>(begin - data_), static_cast<uint64_t>(end - data_)};
+  }
+  uint64_t kept = 0;
+  for (Run& run : runs) {
+    std::memmove(data_ + kept, data_ + run.begin, (run.end - run.begin) * sizeof(Pair));
+    run = Run{kept, kept + run.end - run.begin};
+    kept = run.end;
+  }
+  if (parts > 1) {
+    struct Free {
+      void operator()(Pair* pairs) const { std::free(pairs); }
+    };
+    const std::unique_ptr<Pair, Free> scratch(static_cast<Pair*>(std::malloc(kept * sizeof(Pair))));
+    if (!scratch) throw std::bad_alloc();
+    const auto [merged, merged_size] = MergeRuns(data_, scratch.get(), runs);
+    if (merged != data_) std::memcpy(data_, merged, merged_size * sizeof(Pair));
+    kept = merged_size;
+  }
+  size_ = kept;
+}

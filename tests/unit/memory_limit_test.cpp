@@ -1,0 +1,63 @@
+// The cgroup memory limit, read from a cgroup file and a mount of either
+// hierarchy laid out in a temporary folder.
+#include "graph/memory_limit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace {
+
+struct LimitFile {
+  std::string path;  // under the mount
+  std::string value;
+};
+
+TEST(CgroupMemoryLimit, IsTheSmallestLimitOfTheProcessCgroupAndTheFoldersAboveIt) {
+  const struct {
+    const char* what;
+    std::string self_cgroup;
+    std::vector<LimitFile> files;
+    uint64_t limit;
+  } cases[] = {
+      {"unified, own limit", "0::/a/b\n", {{"a/b/memory.max", "3000\n"}}, 3000},
+      {"unified, a parent's limit binds",
+       "0::/a/b\n",
+       {{"a/b/memory.max", "max\n"}, {"a/memory.max", "2000\n"}, {"memory.max", "9000\n"}},
+       2000},
+      {"unified, the root folder of a namespace", "0::/\n", {{"memory.max", "7000\n"}}, 7000},
+      {"unified, no limit", "0::/a\n", {{"a/memory.max", "max\n"}}, UINT64_MAX},
+      {"first version, the memory controller's line",
+       "5:cpu,memory:/p/q\n4:pids:/p/q\n0::/\n",
+       {{"memory/p/q/memory.limit_in_bytes", "5000\n"},
+        {"memory/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"p/q/memory.limit_in_bytes", "1\n"}},
+       5000},
+      {"both hierarchies: the smaller",
+       "4:memory:/p\n0::/u\n",
+       {{"memory/p/memory.limit_in_bytes", "8000\n"}, {"u/memory.max", "6000\n"}},
+       6000},
+      {"no files", "0::/a\n4:memory:/p\n", {}, UINT64_MAX},
+      {"no cgroup file lines", "", {{"memory.max", "1\n"}}, UINT64_MAX},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "cgroup", c.self_cgroup);
+    const std::string mount = dir / "mount";
+    mkdir(mount.c_str(), 0755);
+    for (const LimitFile& file : c.files) {
+      // Every folder on the way down.
+      for (size_t slash = 0; (slash = file.path.find('/', slash + 1)) != std::string::npos;)
+        mkdir((mount + "/" + file.path.substr(0, slash)).c_str(), 0755);
+      WriteFile(mount + "/" + file.path, file.value);
+    }
+    EXPECT_EQ(CgroupMemoryLimit(dir / "cgroup", mount), c.limit) << c.what;
+  }
+}
+
+}  // namespace
