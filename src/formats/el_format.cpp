@@ -1,6 +1,7 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers.
 #include "flags.h"
+#include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "io/input.h"
@@ -11,7 +12,12 @@ namespace {
 std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  builder.AddTextRecords(2);
+  if (flags::lines) {
+    builder.AddTextLines(2);
+  } else {
+    WarnIfInputStartsWithComment(true);
+    builder.AddTextRecords(2);
+  }
   return builder.Build();
 }
 
@@ -21,6 +27,6 @@ void WriteEL(const Graph* graph) {
   output.Close();
 }
 
-GraphRegisterFormat register_el("el", ReadEL, WriteEL);
+GraphRegisterFormat register_el("el", ReadEL, WriteEL, GraphRegisterFormat::kReadsLines);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "util/span.h"
@@ -23,6 +24,14 @@ struct GraphReadOptions {
   static constexpr int BIDIRECTIONAL = 1;
 };
 
+// The records a pair-list reader built a graph from: all it read, and those
+// it dropped as self-loops and as repeats of an edge.
+struct RecordCounts {
+  uint64_t records = 0;
+  uint64_t self_loops = 0;
+  uint64_t repeats = 0;
+};
+
 class Graph {
  public:
   using Reader = std::function<std::unique_ptr<Graph>(int options)>;
@@ -36,12 +45,17 @@ class Graph {
   virtual Span<edge_t> offset_data() const = 0;
   virtual Span<node_t> edge_data() const = 0;
   edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
+  // Null unless the graph was built from records.
+  virtual const RecordCounts* record_counts() const { return nullptr; }
 
   static std::map<std::string, Reader>& Readers();
   static std::map<std::string, Writer>& Writers();
+  // The formats whose reader takes --lines.
+  static std::set<std::string>& LineReaders();
 
   // Reads flags::input_file with the format of flags::input_format, or the
-  // first registered name that ends the file name.
+  // first registered name that ends the file name; with flags::lines, only a
+  // format of LineReaders().
   static std::unique_ptr<Graph> Read(int options);
   // Writes to flags::output_file, choosing the format the same way.
   static void Write(const Graph* graph);
@@ -63,10 +77,13 @@ void ForEachEdgeOnce(const Graph& graph, Visit&& visit) {
       if (i < v) visit(i, v);
 }
 
-// One static object per format source registers its reader and writer.
+// One static object per format source registers its reader and writer, and
+// whether the reader takes --lines.
 class GraphRegisterFormat {
  public:
-  GraphRegisterFormat(const std::string& name, Graph::Reader reader, Graph::Writer writer);
+  static constexpr bool kReadsLines = true;
+  GraphRegisterFormat(const std::string& name, Graph::Reader reader, Graph::Writer writer,
+                      bool reads_lines = false);
 };
 
 // The first key, in ascending order, that ends the file name; empty if none.

@@ -1,6 +1,7 @@
 #pragma once
 // The graph held in two heap arrays: N + 1 offsets and all adjacency lists
 // one after the other. Its builders (graph/build_from_pairs.h) fill them.
+#include <optional>
 #include <vector>
 
 #include "graph/graph.h"
@@ -20,7 +21,11 @@ class InMemoryGraph : public Graph {
     return Span<edge_t>(offsets_.data(), offsets_.size());
   }
   Span<node_t> edge_data() const override { return Span<node_t>(targets_.data(), targets_.size()); }
+  const RecordCounts* record_counts() const override {
+    return record_counts_ ? &*record_counts_ : nullptr;
+  }
 
   std::vector<edge_t> offsets_;
   std::vector<node_t> targets_;
+  std::optional<RecordCounts> record_counts_;  // set by the readers of records
 };
