@@ -9,7 +9,7 @@
 
 // The rest of the input as records of `width` fields (2, or 3 with a weight
 // that is ignored); returns the largest end of a kept record (0 for none) and
-// adds the self-loops dropped to self_loops. A mapped input is split after
+// adds the self-loops dropped to self_loops when it returns. A mapped input is split after
 // line feeds into chunks of about chunk_bytes (0: kTextChunkBytes), parsed on
 // all threads, or in order at one thread or when it is a single chunk; other
 // input is parsed while the next block is read or inflated. The pairs, the
