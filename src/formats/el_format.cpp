@@ -1,5 +1,6 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
-// numbers taken two at a time; any non-digit byte separates numbers.
+// numbers taken two at a time; any non-digit byte separates numbers. With
+// --lines, read by the line rule (formats/line_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"

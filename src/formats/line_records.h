@@ -42,25 +42,32 @@ class LineRecordScanner {
           field_ = 0;
           StartField();
           continue;
-        case kInField:
+        case kInField: {
+          // In locals, which the stores into shown_ cannot alias.
+          uint64_t value = value_, length = length_;
+          bool not_a_number = not_a_number_;
           while (pos < end) {
             const unsigned char byte = *pos;
             const unsigned digit = static_cast<unsigned>(byte - '0');
             if (digit < 10) {
               // Capped far above any bound, so that it cannot wrap.
-              value_ = std::min(value_ * 10 + digit, kCapped);
+              value = std::min(value * 10 + digit, kCapped);
             } else if (IsSeparator(byte) || byte == '\n') {
               break;
             } else {
-              not_a_number_ = true;
+              not_a_number = true;
             }
-            if (length_ < kShownBytes) shown_[length_] = static_cast<char>(byte);
-            ++length_;
+            if (length < kShownBytes) shown_[length] = static_cast<char>(byte);
+            ++length;
             ++pos;
           }
+          value_ = value;
+          length_ = length;
+          not_a_number_ = not_a_number;
           if (pos == end) return true;
           EndField(on_record);
           continue;
+        }
         case kBetweenFields:
           while (pos < end && IsSeparator(*pos)) ++pos;
           if (pos == end) return true;

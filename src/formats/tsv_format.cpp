@@ -1,5 +1,6 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
-// numbers taken three at a time; the third, a weight, is ignored.
+// numbers taken three at a time; the third, a weight, is ignored. With
+// --lines, read by the line rule (formats/line_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
