@@ -43,29 +43,19 @@ class LineRecordScanner {
           StartField();
           continue;
         case kInField: {
-          // In locals, which the stores into shown_ cannot alias.
-          uint64_t value = value_, length = length_;
-          bool not_a_number = not_a_number_;
-          while (pos < end) {
-            const unsigned char byte = *pos;
-            const unsigned digit = static_cast<unsigned>(byte - '0');
-            if (digit < 10) {
-              // Capped far above any bound, so that it cannot wrap.
-              value = std::min(value * 10 + digit, kCapped);
-            } else if (IsSeparator(byte) || byte == '\n') {
-              break;
-            } else {
-              not_a_number = true;
-            }
-            if (length < kShownBytes) shown_[length] = static_cast<char>(byte);
-            ++length;
-            ++pos;
-          }
+          // The digits, then any other bytes up to the field's end: they make
+          // it no number.
+          const unsigned char* const begin = pos;
+          uint64_t value = value_;
+          for (unsigned digit; pos < end && (digit = static_cast<unsigned>(*pos - '0')) < 10; ++pos)
+            value = std::min(value * 10 + digit, kCapped);  // capped so that it cannot wrap
           value_ = value;
-          length_ = length;
-          not_a_number_ = not_a_number;
-          if (pos == end) return true;
-          EndField(on_record);
+          for (; pos < end && !IsSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
+          if (pos == end) {
+            Carry(begin, end);
+            return true;
+          }
+          EndField(begin, pos, on_record);
           continue;
         }
         case kBetweenFields:
@@ -75,6 +65,13 @@ class LineRecordScanner {
           StartField();
           continue;
         case kRestOfLine: {
+          // Mostly the line feed comes next: no call for it.
+          if (pos < end && *pos == '\n') {
+            ++pos;
+            ++line_;
+            state_ = kLineStart;
+            continue;
+          }
           const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
           if (line_end == nullptr) return true;
           pos = static_cast<const unsigned char*>(line_end) + 1;
@@ -89,12 +86,9 @@ class LineRecordScanner {
   // The end of the input: its last line may lack the line feed.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
-    if (state_ == kInField) EndField(on_record);
+    if (state_ == kInField) EndField(nullptr, nullptr, on_record);
     if (state_ == kBetweenFields) Refuse("too few fields (a record is " + RecordText() + ")");
   }
-
-  // Lines ended so far, counting from the first line's predecessor.
-  uint64_t line() const { return line_; }
 
  private:
   enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
@@ -108,17 +102,27 @@ class LineRecordScanner {
   void StartField() {
     state_ = kInField;
     value_ = 0;
-    length_ = 0;
+    carried_ = 0;
     not_a_number_ = false;
   }
 
+  // The part of the field in a piece that ends inside it, for the message:
+  // only a refused field is shown, so a field read whole needs no copy.
+  void Carry(const unsigned char* begin, const unsigned char* end) {
+    const uint64_t length = static_cast<uint64_t>(end - begin);
+    if (carried_ < kShownBytes)
+      std::memcpy(shown_ + carried_, begin, std::min(length, kShownBytes - carried_));
+    carried_ += length;
+  }
+
+  // The field ends; its last part is [begin, end) of the current piece.
   template <typename OnRecord>
-  void EndField(OnRecord& on_record) {
+  void EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
     const bool weight = field_ == 2;
-    if (not_a_number_) Refuse(Shown() + " is not " + (weight ? "a weight" : "a node id"));
+    if (not_a_number_) Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
     if (!weight) {
       if (value_ >= id_bound_)
-        Refuse(Shown() + " is too large for a node id (ids must be at most " +
+        Refuse(Shown(begin, end) + " is too large for a node id (ids must be at most " +
                std::to_string(id_bound_ - 1) + ")");
       ends_[field_] = value_;
     }
@@ -135,11 +139,12 @@ class LineRecordScanner {
   }
 
   // The field in quotes, cut short when long, its control bytes as '?'.
-  std::string Shown() const {
-    std::string text(shown_, std::min(length_, kShownBytes));
+  std::string Shown(const unsigned char* begin, const unsigned char* end) {
+    if (begin != nullptr) Carry(begin, end);
+    std::string text(shown_, std::min(carried_, kShownBytes));
     for (char& c : text)
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return "'" + text + (length_ > kShownBytes ? "...'" : "'");
+    return "'" + text + (carried_ > kShownBytes ? "...'" : "'");
   }
 
   [[noreturn]] void Refuse(const std::string& what) const {
@@ -149,13 +154,13 @@ class LineRecordScanner {
 
   int width_;
   uint64_t id_bound_;
-  uint64_t line_;
+  uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
   int field_ = 0;  // fields of the current record ended so far
   uint64_t ends_[2] = {0, 0};
   uint64_t value_ = 0;
-  uint64_t length_ = 0;  // bytes of the current field
+  uint64_t carried_ = 0;  // bytes of the current field in earlier pieces
   bool not_a_number_ = false;
-  char shown_[kShownBytes];
+  char shown_[kShownBytes];  // the first of them
 };
