@@ -266,7 +266,7 @@ TEST(Degeneracy, ResultLinesAreTheSameWithAndWithoutAFolderAtEveryThreadCount) {
 
 // The core number of every node, one line "id core" each: the core values of
 // kcoresize.dat mapped back to their nodes through degen_order.dat.
-TEST(Degeneracy, CoreNumbersFileWithAndWithoutAFolderAtOneThreadAndAtThree) {
+TEST(Degeneracy, CoreNumbersFileWithAndWithoutAFolderOnOneThreadAndOnThree) {
   TempDir dir;
   const std::string k4_and_path = "0 1\n0 2\n0 3\n1 2\n1 3\n2 3\n3 4\n4 5\n";
   const RunResult tiny =

@@ -130,7 +130,7 @@ std::string WithoutComments(const std::string& text) {
   return kept;
 }
 
-TEST(LineMode, SameGraphAndFirstBadLineAtOneThreadAndAtThreePlainAndGzip) {
+TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
   TempDir dir;
   const std::string text = CommentedRecords(200000);
   WriteFile(dir / "g.el", text);
