@@ -1,7 +1,9 @@
 // The four text readers, with and without BIDIRECTIONAL, plain and through
-// the gzip path: the first byte picks the reader and the options.
+// the gzip path, el and tsv also by the line rule of --lines: the first byte
+// picks the reader and the options.
 #include <zlib.h>
 
+#include "flags.h"
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -11,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string format = formats[data[0] & 3];
   const int options = (data[0] >> 2) & 1;
   const bool compress = (data[0] >> 3) & 1;
+  // The other readers do not look at it.
+  flags::lines = (data[0] >> 4) & 1;
   ++data;
   --size;
 

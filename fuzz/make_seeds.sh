@@ -74,6 +74,29 @@ for f in $FIX/tiny.oly "$WORK/header.oly" "$WORK/huge_edges.oly" "$WORK/no_heade
 done
 seed text_readers oly_gzip_tiny '\013' $FIX/tiny.oly
 
+# Line mode (bit 4): downloaded edge lists with comment lines, extra columns,
+# CRLF, commas and no last line feed, and a line of each refusal. The same
+# files by the number rule warn of their first comment line.
+printf '# Directed graph\n# Nodes: 4 Edges: 5\n# FromNodeId\tToNodeId\r\n0\t1\r\n1\t2\r\n2\t0\r\n2\t3\r\n3\t3' > "$WORK/snap.txt"
+printf '%% sym unweighted\n%% 4 3 3\n1 2 1 1234\n2 3 1 99\n\n3 1\n' > "$WORK/konect.out"
+printf '0,1\n1, 2\n  # note 5 6\n2 ,0,\n' > "$WORK/commas.csv"
+printf '0 1\nx 2\n' > "$WORK/word.lines"
+printf '0 1\n1\n' > "$WORK/few.lines"
+printf '0 1\n4294967295 1\n' > "$WORK/large.lines"
+printf '0 1\n1 99999999999999999999999\n' > "$WORK/long.lines"
+printf '0\t1\t1\n1\t2\t0.5\n' > "$WORK/weight.lines"
+for f in snap.txt konect.out commas.csv word.lines few.lines large.lines long.lines; do
+  seed text_readers "el_lines_$f" '\020' "$WORK/$f"
+done
+seed text_readers el_lines_bidir_snap '\024' "$WORK/snap.txt"
+seed text_readers el_lines_gzip_konect '\030' "$WORK/konect.out"
+seed text_readers el_lines_gzip_word '\030' "$WORK/word.lines"
+seed text_readers tsv_lines_tiny '\021' $FIX/tiny.tsv
+seed text_readers tsv_lines_weight '\021' "$WORK/weight.lines"
+seed text_readers tsv_lines_gzip_snap '\031' "$WORK/snap.txt"
+seed text_readers el_comment_first '\000' "$WORK/snap.txt"
+seed text_readers nde_comment_first '\002' "$WORK/konect.out"
+
 # bin: the fixture, the 40-byte worked example, an empty graph, damaged files.
 printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\1\0\0\0\2\0\0\0\2\0\0\0' > "$WORK/triangle.bin"
 printf 'D\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/empty.bin"

@@ -38,6 +38,12 @@ void SetupCommandLine(CLI::App& app) {
   flags::AddCountOption(&app, "--threads,-t", flags::threads,
                         "Threads of the parallel phases (default: the CPUs this process may use)")
       ->envname("SGRAPH_THREADS");
+  flags::lines = false;
+  app.add_flag("--lines", flags::lines,
+               "Read el or tsv input line by line: skip blank lines and lines starting with # or "
+               "%, take each record from the first fields of its line");
+  flags::quiet = false;
+  app.add_flag("--quiet", flags::quiet, "Print no progress lines");
   // Runs after the options are parsed, before any sub-command.
   app.parse_complete_callback(
       [] { SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus()); });

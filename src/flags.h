@@ -13,4 +13,9 @@ extern std::string input_format;
 extern std::string output_format;
 // The threads of parallel phases; 0 until given (then the CPUs available).
 extern uint64_t threads;
+// el and tsv input read line by line: blank and comment lines skipped, each
+// record the first fields of its line.
+extern bool lines;
+// No progress lines; warnings, results and errors are still printed.
+extern bool quiet;
 }  // namespace flags

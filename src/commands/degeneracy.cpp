@@ -11,9 +11,11 @@
 #include "analysis/degeneracy_order.h"
 #include "commands/commands.h"
 #include "flag_options.h"
+#include "formats/edge_lines.h"
 #include "graph/graph.h"
 #include "graph/memory_limit.h"
 #include "io/data_folder.h"
+#include "io/ordered_output.h"
 #include "io/output.h"
 #include "io/output_file.h"
 #include "io/progress.h"
@@ -21,7 +23,8 @@
 
 namespace {
 
-std::string save;  // folder for the data files; empty: none written
+std::string save;          // folder for the data files; empty: none written
+std::string core_numbers;  // text file of every node's core number; empty: none written
 
 // k and the size of the k-core for k = D, D-1, D-3, D-7, ... in 12-character
 // fields under labels of 14.
@@ -71,24 +74,61 @@ void SaveData(const DegeneracyOrder& peeling) {
   files.Commit();
 }
 
+// "id core\n" for every node in id order; chunks of nodes formatted on every
+// thread, written in order, a tick a node.
+void WriteCoreNumbers(const std::vector<node_t>& cores) {
+  // "4294967294 4294967294\n": both numbers at their longest.
+  constexpr uint64_t kLongestLine = 22;
+  const uint64_t n = cores.size();
+  ChangeOutputFile output(core_numbers);
+  ProgressReporter progress("Outputting core numbers");
+  const uint64_t per_chunk = kChunkTextBytes / kLongestLine;
+  WriteChunksInOrder((n + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
+                     [&](uint64_t c, TextBuffer& text) {
+                       const uint64_t begin = c * per_chunk;
+                       const uint64_t end = std::min(n, begin + per_chunk);
+                       for (uint64_t i = begin; i < end; ++i) {
+                         text.Append(i);
+                         text.Append(' ');
+                         text.Append(uint64_t{cores[i]});
+                         text.Append('\n');
+                       }
+                       return end - begin;
+                     });
+  output.Close();
+}
+
+// The core number of node order[k] is the core value of step k.
+std::vector<node_t> CoresOfNodes(const DegeneracyOrder& peeling) {
+  std::vector<node_t> cores(peeling.order.size());
+  for (uint64_t k = 0; k < peeling.order.size(); ++k)
+    cores[peeling.order[k]] = peeling.core_values[k];
+  return cores;
+}
+
 void Degeneracy(CLI::App* app) {
   CLI::App* command = app->add_subcommand("degeneracy", "Computes degeneracy");
   save.clear();  // options keep their values between runs in one process
+  core_numbers.clear();
   flags::AddOption(command, "--save,-s", save, "Folder where the produced info should be saved");
+  flags::AddOption(command, "--core-numbers", core_numbers,
+                   "Text file of one line \"id core\" per node, the core number of every node");
   command->callback([]() {
     // The graph is released as soon as the peeling is done. The result lines
-    // need only the core numbers, which the parallel peel finds; the saved
+    // and the core numbers need only what the parallel peel finds; the saved
     // order is the sequential peel's.
     if (save.empty()) {
-      const std::vector<node_t> core_numbers =
+      const std::vector<node_t> cores =
           ComputeCoreNumbers(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
-      PrintKCoreSample(KCoreSizes(core_numbers));
+      PrintKCoreSample(KCoreSizes(cores));
+      if (!core_numbers.empty()) WriteCoreNumbers(cores);
       return;
     }
     const DegeneracyOrder peeling =
         ComputeDegeneracyOrder(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
     PrintKCoreSample(KCoreSizes(peeling.core_values));
     SaveData(peeling);
+    if (!core_numbers.empty()) WriteCoreNumbers(CoresOfNodes(peeling));
   });
 }
 

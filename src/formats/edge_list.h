@@ -39,10 +39,11 @@ struct EdgeRecordRule {
 // when it is a single chunk;
 // other input is parsed while the next block is read or inflated. The pairs,
 // errors and progress lines are those of the sequential loop; only the order
-// of the pairs may differ.
+// of the pairs may differ. The self-loops dropped are added to *self_loops
+// when it is given.
 constexpr uint64_t kTextChunkBytes = uint64_t{1} << 20;
 uint64_t ReadTextEdges(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
-                       uint64_t chunk_bytes = 0);
+                       uint64_t chunk_bytes = 0, uint64_t* self_loops = nullptr);
 
 class EdgeListBuilder {
  public:
@@ -57,7 +58,10 @@ class EdgeListBuilder {
   void Add(uint64_t u, uint64_t v) {
     CheckNodeId(u);
     CheckNodeId(v);
-    if (u == v) return;
+    if (u == v) {
+      ++self_loops_;
+      return;
+    }
     if (u > max_id_) max_id_ = u;
     if (v > max_id_) max_id_ = v;
     const node_t a = static_cast<node_t>(u);
@@ -71,16 +75,23 @@ class EdgeListBuilder {
   // numbers by ReadTextEdges (chunk_bytes as there).
   void AddTextRecords(int width, uint64_t chunk_bytes = 0);
 
+  // The same rule on the rest of the input read by the line rule of --lines
+  // (formats/line_records.h), records of `width` fields, by ReadTextLines.
+  void AddTextLines(int width, uint64_t chunk_bytes = 0);
+
   // Prints the final "Reading edges" line; Build() does it when not done yet.
-  void EndReading() { reading_.reset(); }
+  void EndReading();
 
   // Cleans the pairs ("Cleaning adj lists": sorted, repeats dropped) and
-  // builds the graph, with the progress phases of the construction from pairs.
+  // builds the graph, with the progress phases of the construction from pairs
+  // and the counts of the records it was built from.
   std::unique_ptr<Graph> Build();
 
  private:
   bool bidirectional_;
   uint64_t max_id_ = 0;  // the node count is max_id_ + 1
+  uint64_t self_loops_ = 0;
+  uint64_t kept_ = 0;  // the records kept, counted when the reading ends
   PairBuffer pairs_;
   std::optional<ProgressReporter> reading_;
 };

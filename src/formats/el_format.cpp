@@ -1,6 +1,8 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
-// numbers taken two at a time; any non-digit byte separates numbers.
+// numbers taken two at a time; any non-digit byte separates numbers. With
+// --lines, read by the line rule (formats/line_records.h).
 #include "flags.h"
+#include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "io/input.h"
@@ -11,7 +13,12 @@ namespace {
 std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  builder.AddTextRecords(2);
+  if (flags::lines) {
+    builder.AddTextLines(2);
+  } else {
+    WarnIfInputStartsWithComment(true);
+    builder.AddTextRecords(2);
+  }
   return builder.Build();
 }
 
@@ -22,6 +29,6 @@ void WriteEL(const Graph* graph) {
   output.Close();
 }
 
-GraphRegisterFormat register_el("el", ReadEL, WriteEL);
+GraphRegisterFormat register_el("el", ReadEL, WriteEL, GraphRegisterFormat::kReadsLines);
 
 }  // namespace

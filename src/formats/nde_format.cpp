@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flags.h"
+#include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
@@ -57,29 +58,42 @@ uint64_t ReadNodeSection(uint64_t n) {
 
 // The record rule on the edge section: one pair (smaller, larger) a kept
 // record, which with BIDIRECTIONAL stands for both directions.
-void ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
+// Counts the records kept and the self-loops dropped (the pair list may be
+// compacted as it fills, so its size does not tell the records).
+struct EdgeSectionCounts {
+  uint64_t kept = 0;
+  uint64_t self_loops = 0;
+};
+EdgeSectionCounts ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
   pairs.reserve_stated(CapByInputSize(hinted / 2));
   ProgressReporter progress("Reading edges");
   const EdgeRecordRule rule{2, n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
-  ReadTextEdges(rule, pairs, progress);
+  EdgeSectionCounts counts;
+  ReadTextEdges(rule, pairs, progress, 0, &counts.self_loops);
+  counts.kept = progress.count();
+  return counts;
 }
 
 // The node count comes from the input, not from the ids; the lists are built
 // like those of the pair-list readers, flat rather than one vector per node.
 std::unique_ptr<Graph> ReadNDE(int options) {
   auto input = SetupGraphInput();
+  WarnIfInputStartsWithComment(false);
   const uint64_t n = ReadNodeCount();
   const uint64_t hinted = ReadNodeSection(n);
   PairBuffer pairs;
-  ReadEdgeSection(n, hinted, pairs);
+  const auto [kept, self_loops] = ReadEdgeSection(n, hinted, pairs);
 
   auto graph = std::make_unique<InMemoryGraph>();
+  const bool both_ways = (options & GraphReadOptions::BIDIRECTIONAL) != 0;
   {
     ProgressReporter progress("Cleaning adj lists");
-    BuildDistinctLists(pairs, (options & GraphReadOptions::BIDIRECTIONAL) != 0, n, *graph);
+    BuildDistinctLists(pairs, both_ways, n, *graph);
     progress.advance(n);
   }
+  const uint64_t edges = both_ways ? graph->edges() / 2 : graph->edges();
+  graph->record_counts_ = RecordCounts{kept + self_loops, self_loops, kept - edges};
   ProgressReporter("Computing degrees").advance(n);
   ProgressReporter("Copying edges").advance(graph->targets_.size());
   return graph;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flags.h"
+#include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "io/input.h"
@@ -13,6 +14,7 @@ namespace {
 
 std::unique_ptr<Graph> ReadOLY(int options) {
   auto input = SetupGraphInput();
+  WarnIfInputStartsWithComment(false);
   const uint64_t nodes = nextInt();
   const uint64_t edges = nextInt();
   if (nodes == kEndOfInput || edges == kEndOfInput)

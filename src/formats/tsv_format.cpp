@@ -1,6 +1,8 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
-// numbers taken three at a time; the third, a weight, is ignored.
+// numbers taken three at a time; the third, a weight, is ignored. With
+// --lines, read by the line rule (formats/line_records.h).
 #include "flags.h"
+#include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
@@ -13,7 +15,12 @@ namespace {
 std::unique_ptr<Graph> ReadTSV(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  builder.AddTextRecords(3);
+  if (flags::lines) {
+    builder.AddTextLines(3);
+  } else {
+    WarnIfInputStartsWithComment(true);
+    builder.AddTextRecords(3);
+  }
   return builder.Build();
 }
 
@@ -48,6 +55,6 @@ void WriteTSV(const Graph* graph) {
   output.Close();
 }
 
-GraphRegisterFormat register_tsv("tsv", ReadTSV, WriteTSV);
+GraphRegisterFormat register_tsv("tsv", ReadTSV, WriteTSV, GraphRegisterFormat::kReadsLines);
 
 }  // namespace

@@ -17,6 +17,22 @@ std::map<std::string, Graph::Writer>& Graph::Writers() {
   return writers_;
 }
 
+std::set<std::string>& Graph::LineReaders() {
+  static std::set<std::string> line_readers_;
+  return line_readers_;
+}
+
+namespace {
+// "el and tsv", "el, mtx and tsv": the formats that take --lines.
+std::string LineReaderNames() {
+  std::string names;
+  uint64_t left = Graph::LineReaders().size();
+  for (const std::string& name : Graph::LineReaders())
+    names += name + (--left == 0 ? "" : left == 1 ? " and " : ", ");
+  return names;
+}
+}  // namespace
+
 std::unique_ptr<Graph> Graph::Read(int options) {
   const ScopedPhase phase("reading the graph");
   std::string format = flags::input_format;
@@ -24,6 +40,8 @@ std::unique_ptr<Graph> Graph::Read(int options) {
   if (format.empty()) throw std::runtime_error("Could not detect input format: !format.empty()");
   if (Readers().count(format) == 0)
     throw std::runtime_error("Invalid input format: Readers().count(format)");
+  if (flags::lines && LineReaders().count(format) == 0)
+    throw std::runtime_error("--lines reads " + LineReaderNames() + " input only, not " + format);
   return Readers().at(format)(options);
 }
 
@@ -43,7 +61,8 @@ void Graph::CheckNode(uint64_t i) const {
 }
 
 GraphRegisterFormat::GraphRegisterFormat(const std::string& name, Graph::Reader reader,
-                                         Graph::Writer writer) {
+                                         Graph::Writer writer, bool reads_lines) {
   Graph::Readers()[name] = std::move(reader);
   Graph::Writers()[name] = std::move(writer);
+  if (reads_lines) Graph::LineReaders().insert(name);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "util/span.h"
@@ -21,6 +22,14 @@ constexpr uint64_t kMaxEntries = 0xFFFFFFFFull;
 struct GraphReadOptions {
   // Every undirected edge stored in the lists of both ends.
   static constexpr int BIDIRECTIONAL = 1;
+};
+
+// The records a pair-list reader built a graph from: all it read, and those
+// it dropped as self-loops and as repeats of an edge.
+struct RecordCounts {
+  uint64_t records = 0;
+  uint64_t self_loops = 0;
+  uint64_t repeats = 0;
 };
 
 class Graph {
@@ -39,12 +48,17 @@ class Graph {
   // entry u of v's list, every target below size(): lists built both ways.
   virtual bool ListsAreSymmetric() const { return false; }
   edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
+  // Null unless the graph was built from records.
+  virtual const RecordCounts* record_counts() const { return nullptr; }
 
   static std::map<std::string, Reader>& Readers();
   static std::map<std::string, Writer>& Writers();
+  // The formats whose reader takes --lines.
+  static std::set<std::string>& LineReaders();
 
   // Reads flags::input_file with the format of flags::input_format, or the
-  // first registered name that ends the file name.
+  // first registered name that ends the file name; with flags::lines, only a
+  // format of LineReaders().
   static std::unique_ptr<Graph> Read(int options);
   // Writes to flags::output_file, choosing the format the same way.
   static void Write(const Graph* graph);
@@ -66,10 +80,13 @@ void ForEachEdgeOnce(const Graph& graph, Visit&& visit) {
       if (i < v) visit(i, v);
 }
 
-// One static object per format source registers its reader and writer.
+// One static object per format source registers its reader and writer, and
+// whether the reader takes --lines.
 class GraphRegisterFormat {
  public:
-  GraphRegisterFormat(const std::string& name, Graph::Reader reader, Graph::Writer writer);
+  static constexpr bool kReadsLines = true;
+  GraphRegisterFormat(const std::string& name, Graph::Reader reader, Graph::Writer writer,
+                      bool reads_lines = false);
 };
 
 // The first key, in ascending order, that ends the file name; empty if none.

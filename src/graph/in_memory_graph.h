@@ -1,6 +1,7 @@
 #pragma once
 // The graph held in two heap arrays: N + 1 offsets and all adjacency lists
 // one after the other. Its builders (graph/build_from_pairs.h) fill them.
+#include <optional>
 #include <vector>
 
 #include "graph/graph.h"
@@ -22,9 +23,13 @@ class InMemoryGraph : public Graph {
   }
   Span<node_t> edge_data() const override { return Span<node_t>(targets_.data(), targets_.size()); }
   bool ListsAreSymmetric() const override { return symmetric_; }
+  const RecordCounts* record_counts() const override {
+    return record_counts_ ? &*record_counts_ : nullptr;
+  }
 
   std::vector<edge_t> offsets_;
   // Its builders fill it in parallel right after sizing it.
   std::vector<node_t, DefaultInitAllocator<node_t>> targets_;
-  bool symmetric_ = false;  // set by the builder that lists each pair both ways
+  bool symmetric_ = false;                     // set by the builder that lists each pair both ways
+  std::optional<RecordCounts> record_counts_;  // set by the readers of records
 };

@@ -239,6 +239,14 @@ uint64_t nextInt() {
   }
 }
 
+int PeekPastBlanks() {
+  InputStream& in = Current();
+  if (in.pos_ == in.end_ && !in.Refill()) return -1;
+  for (const unsigned char* pos = in.pos_; pos < in.end_; ++pos)
+    if (*pos != ' ' && *pos != '\t' && *pos != '\r' && *pos != '\n') return *pos;
+  return -1;
+}
+
 uint64_t InputSizeBound() { return Current().SizeBound(); }
 
 bool InputIsMapped() { return Current().Mapped(); }

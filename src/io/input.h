@@ -17,6 +17,11 @@ constexpr uint64_t kEndOfInput = ~uint64_t{0};
 // Digits accumulate modulo 2^64.
 uint64_t nextInt();
 
+// The first byte of the input that is not white space (space, tab, CR, LF),
+// or -1 when there is none in its first block; nothing is consumed. Readers
+// look at it before they read anything.
+int PeekPastBlanks();
+
 // An upper bound on the bytes left in the current input stream, or 0 when it
 // is unknown (a pipe, a compressed file). Readers use it to cap reservations
 // that a header asks for.

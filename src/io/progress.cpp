@@ -5,6 +5,8 @@
 #include <sstream>
 #include <utility>
 
+#include "flags.h"
+
 namespace {
 // Takes the time first, then writes name, count and whole milliseconds in
 // right-aligned fields of 30, 15 and 10 characters.
@@ -31,6 +33,7 @@ ProgressReporter::ProgressReporter(std::string name, uint64_t interval)
 ProgressReporter::~ProgressReporter() { Report('\n'); }
 
 void ProgressReporter::Report(char end) const noexcept {
+  if (flags::quiet) return;
   try {
     msg(name_, count_, start_, end);
   } catch (...) {

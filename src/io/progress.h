@@ -1,6 +1,7 @@
 #pragma once
 // Progress of long loops on standard error: a line rewritten in place every
-// `interval` steps, and a final line with the total and the elapsed time.
+// `interval` steps, and a final line with the total and the elapsed time;
+// nothing with --quiet (flags::quiet).
 #include <chrono>
 #include <cstdint>
 #include <mutex>

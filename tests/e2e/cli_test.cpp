@@ -171,4 +171,33 @@ TEST(CommandLine, FailedWritesAreNotReportedAsSuccess) {
   EXPECT_NE(WEXITSTATUS(status), 0);
 }
 
+// --quiet leaves standard error to the lines a user reads: warnings, results
+// and errors, in the same order as without it.
+TEST(CommandLine, QuietDropsTheProgressLinesAndNothingElse) {
+  TempDir dir;
+  WriteFile(dir / "c.el", "# 3 nodes\n0 1\n1 2\n0 2\n");
+  WriteFile(dir / "bad.el", "0 1\n1 x\n");
+  const std::vector<std::vector<std::string>> runs = {
+      {"-i", dir / "c.el", "-o", dir / "g.bin", "convert", "degeneracy", "triangle_counting"},
+      {"-i", dir / "c.el", "--lines", "info", "degeneracy", "--core-numbers", dir / "cores.txt"},
+      {"-i", dir / "bad.el", "--lines", "convert", "-o", dir / "none.bin"},
+  };
+  for (const auto& args : runs) {
+    std::vector<std::string> quiet_args = args;
+    quiet_args.insert(quiet_args.begin(), "--quiet");
+    const RunResult loud = RunSgraph(args);
+    const RunResult quiet = RunSgraph(quiet_args);
+    ASSERT_FALSE(loud.Progress().empty()) << args[1];
+    EXPECT_EQ(quiet.exit_code, loud.exit_code) << args[1];
+    EXPECT_EQ(quiet.Progress(), Lines{}) << args[1];
+    EXPECT_EQ(quiet.ErrLines(), loud.ErrLines()) << args[1];
+    std::string expected;
+    for (const std::string& line : loud.ErrLines()) expected += line + "\n";
+    EXPECT_EQ(quiet.err, expected) << args[1];
+  }
+  const std::string help = RunSgraph({"--help"}).out;
+  EXPECT_NE(help.find("--quiet"), std::string::npos);
+  EXPECT_NE(help.find("--lines"), std::string::npos);
+}
+
 }  // namespace

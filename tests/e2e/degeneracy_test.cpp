@@ -176,8 +176,13 @@ TEST(Degeneracy, RealGraphAgreesWithCoreNumbersComputedAnotherWay) {
   const uint64_t n = lists.size();
 
   TempDir dir;
-  const RunResult run = RunSgraph({"degeneracy", "-i", dataset, "-f", "el", "-s", dir / "data"});
+  const RunResult run = RunSgraph({"degeneracy", "-i", dataset, "-f", "el", "-s", dir / "data",
+                                   "--core-numbers", dir / "cores.txt"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string cores;
+  for (uint64_t i = 0; i < core.size(); ++i)
+    cores += std::to_string(i) + " " + std::to_string(core[i]) + "\n";
+  EXPECT_TRUE(ReadFile(dir / "cores.txt") == cores);
   const Values order = ReadArray(dir / "data/degen_order.dat");
   const Values inverse = ReadArray(dir / "data/rev_degen_order.dat");
   const Values core_values = ReadArray(dir / "data/kcoresize.dat");
@@ -259,6 +264,47 @@ TEST(Degeneracy, ResultLinesAreTheSameWithAndWithoutAFolderAtEveryThreadCount) {
     for (const char* file : {"/degen_order.dat", "/rev_degen_order.dat", "/kcoresize.dat"})
       EXPECT_TRUE(ReadFile(dir / "deg" + file) == ReadFile(dir / "deg3" + file)) << c.what << file;
   }
+}
+
+// The core number of every node, one line "id core" each: the core values of
+// kcoresize.dat mapped back to their nodes through degen_order.dat.
+TEST(Degeneracy, CoreNumbersFileWithAndWithoutAFolderOnOneThreadAndOnThree) {
+  TempDir dir;
+  const std::string k4_and_path = "0 1\n0 2\n0 3\n1 2\n1 3\n2 3\n3 4\n4 5\n";
+  const RunResult tiny =
+      RunSgraph({"degeneracy", "-i", Fixture("tiny.el"), "--core-numbers", dir / "tiny.txt"});
+  ASSERT_EQ(tiny.exit_code, 0) << tiny.err;
+  EXPECT_EQ(ReadFile(dir / "tiny.txt"), "0 2\n1 2\n2 2\n3 2\n4 1\n");
+  EXPECT_EQ(tiny.ErrLines(), (Lines{Row("Degeneracy:   ", {2, 1}), Row("K-core size:  ", {4, 5})}));
+  EXPECT_EQ(tiny.Progress().back(), "Outputting core numbers: 5");
+
+  const std::string text = RandomEdgeText(20000, 60000, true, 7) + k4_and_path;
+  for (const char* threads : {"1", "3"}) {
+    const std::string alone = dir / (std::string("alone") + threads);
+    const std::string saved = dir / (std::string("saved") + threads);
+    ASSERT_EQ(RunSgraph({"-t", threads, "degeneracy", "-f", "el", "--core-numbers", alone}, text)
+                  .exit_code,
+              0);
+    ASSERT_EQ(RunSgraph({"-t", threads, "degeneracy", "-f", "el", "-s", dir / "deg",
+                         "--core-numbers", saved},
+                        text)
+                  .exit_code,
+              0);
+    const Values order = ReadArray(dir / "deg/degen_order.dat");
+    const Values core_values = ReadArray(dir / "deg/kcoresize.dat");
+    std::vector<uint64_t> core(order.size());
+    for (uint64_t k = 0; k < order.size(); ++k) core[order[k]] = core_values[k];
+    std::string expected;
+    for (uint64_t i = 0; i < core.size(); ++i)
+      expected += std::to_string(i) + " " + std::to_string(core[i]) + "\n";
+    EXPECT_TRUE(ReadFile(alone) == expected) << threads;
+    EXPECT_TRUE(ReadFile(saved) == expected) << threads;
+  }
+  // A file that cannot be written ends the run after the result lines.
+  const RunResult blocked = Degeneracy("0 1\n", {"--core-numbers", dir / "missing/cores.txt"});
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_EQ(blocked.ErrLines(), (Lines{Row("Degeneracy:   ", {1, 0}), Row("K-core size:  ", {2, 2}),
+                                       "No such file or directory: outfile"}));
 }
 
 }  // namespace

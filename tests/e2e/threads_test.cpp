@@ -155,7 +155,15 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
         "--nodes-output", "@out/kept.txt"}},
       {"drawing as png",
        {"drawing", "-d", "@in/deg", "--drawing", "@in/draw", "--output", "@out/g.png"}},
+      {"el by lines", {"--lines", "convert", "@in/g.el", "@out/g.bin"}},
+      {"gzip el by lines", {"--lines", "convert", "@in/g.el.gz", "@out/g.bin"}},
+      {"tsv by lines", {"--lines", "convert", "@in/g.tsv", "@out/g.nde"}},
+      {"info", {"info", "@in/g.el"}},
+      {"core numbers", {"degeneracy", "@in/g.el", "--core-numbers", "@out/cores.txt"}},
+      {"core numbers saved",
+       {"degeneracy", "@in/g.nde", "-s", "@out/deg", "--core-numbers", "@out/cores.txt"}},
       {"triangles refused", {"triangle_counting", "@in/broken.bin"}, false, 1},
+      {"line refused", {"--lines", "convert", "@in/huge.el", "@out/g.bin"}, false, 1},
       {"id refused", {"convert", "@in/huge.el", "@out/g.bin"}, false, 1},
   };
   const std::string text = ReadFile(*inputs_ / "g.el");

@@ -1,0 +1,59 @@
+#include "analysis/graph_summary.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graph/memory_limit.h"
+#include "graph/node_checks.h"
+#include "util/first_error.h"
+
+namespace {
+constexpr uint64_t kNodesPerChunk = 4096;
+}  // namespace
+
+// The degrees are counted per node, a list's own edges at once and the larger
+// ends' atomically, since any list may name them.
+GraphSummary SummarizeGraph(const Graph& graph) {
+  const uint64_t n = graph.size();
+  const Span<edge_t> offsets = graph.offset_data();
+  const Span<node_t> targets = graph.edge_data();
+  CheckNodeArraysFit(n, sizeof(edge_t));
+  std::vector<edge_t> degrees(n, 0);
+  const uint64_t chunks = (n + kNodesPerChunk - 1) / kNodesPerChunk;
+  FirstError error;
+#pragma omp parallel for schedule(dynamic, 1)
+  for (uint64_t c = 0; c < chunks; ++c) {
+    error.Run(c, [&] {
+      const uint64_t end = std::min(n, (c + 1) * kNodesPerChunk);
+      for (uint64_t i = c * kNodesPerChunk; i < end; ++i) {
+        edge_t above = 0;
+        for (uint64_t k = offsets[i]; k < offsets[i + 1]; ++k) {
+          const node_t v = targets[k];
+          if (v <= i) continue;
+          CheckNeighbour(i, v, static_cast<node_t>(n));
+          ++above;
+#pragma omp atomic
+          ++degrees[v];
+        }
+#pragma omp atomic
+        degrees[i] += above;
+      }
+    });
+  }
+  error.Rethrow();
+
+  GraphSummary summary;
+  summary.nodes = n;
+  uint64_t degree_sum = 0, isolated = 0, max_degree = 0;
+#pragma omp parallel for schedule(static) reduction(+ : degree_sum, isolated) \
+    reduction(max : max_degree)
+  for (uint64_t i = 0; i < n; ++i) {
+    degree_sum += degrees[i];
+    isolated += degrees[i] == 0 ? 1 : 0;
+    max_degree = std::max<uint64_t>(max_degree, degrees[i]);
+  }
+  summary.edges = degree_sum / 2;
+  summary.isolated = isolated;
+  summary.max_degree = max_degree;
+  return summary;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The size of a graph, over each undirected edge once (at its smaller end, as
+// ForEachEdgeOnce visits it), whether the lists hold it at one end or both.
+#include <cstdint>
+
+#include "graph/graph.h"
+
+struct GraphSummary {
+  uint64_t nodes = 0;
+  uint64_t edges = 0;
+  uint64_t isolated = 0;  // nodes of degree 0
+  uint64_t max_degree = 0;
+};
+
+// Refuses, with CheckNeighbour's message, the first entry in list order that
+// lies above its node and beyond the graph (lists read in place are not
+// checked by their reader).
+GraphSummary SummarizeGraph(const Graph& graph);

@@ -1,0 +1,166 @@
+#pragma once
+// The line rule of --lines: blank lines and lines whose first non-blank byte
+// is '#' or '%' are skipped; every other line starts with the fields of one
+// record (two node ids, and for tsv a weight, which is ignored) as unsigned
+// decimal numbers separated by blanks, tabs or commas, and whatever follows
+// them is ignored. A line that breaks the rule is refused with its number.
+// The scanner keeps its state from one piece of input to the next, so the
+// input may come in blocks that cut lines anywhere.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+class LineRecordScanner {
+ public:
+  // `width` fields a record (2 or 3), ids below id_bound, lines numbered from
+  // first_line + 1; `input_name` names the input in messages.
+  LineRecordScanner(int width, uint64_t id_bound, uint64_t first_line,
+                    const std::string& input_name)
+      : width_(width), id_bound_(id_bound), line_(first_line), input_name_(input_name) {}
+
+  // Calls on_record(u, v) for every record that ends in [pos, end), in order.
+  // Returns true, as no line ends the input early (the stream readers stop
+  // where a scanner returns false).
+  template <typename OnRecord>
+  bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
+    for (;;) {
+      switch (state_) {
+        case kLineStart:
+          while (pos < end && IsSeparator(*pos)) ++pos;
+          if (pos == end) return true;
+          if (*pos == '\n') {
+            ++pos;
+            ++line_;
+            continue;
+          }
+          if (*pos == '#' || *pos == '%') {
+            state_ = kRestOfLine;
+            continue;
+          }
+          field_ = 0;
+          StartField();
+          continue;
+        case kInField: {
+          // The digits, then any other bytes up to the field's end: they make
+          // it no number.
+          const unsigned char* const begin = pos;
+          uint64_t value = value_;
+          for (unsigned digit; pos < end && (digit = static_cast<unsigned>(*pos - '0')) < 10; ++pos)
+            value = std::min(value * 10 + digit, kCapped);  // capped so that it cannot wrap
+          value_ = value;
+          for (; pos < end && !IsSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
+          if (pos == end) {
+            Carry(begin, end);
+            return true;
+          }
+          EndField(begin, pos, on_record);
+          continue;
+        }
+        case kBetweenFields:
+          while (pos < end && IsSeparator(*pos)) ++pos;
+          if (pos == end) return true;
+          if (*pos == '\n') Refuse("too few fields (a record is " + RecordText() + ")");
+          StartField();
+          continue;
+        case kRestOfLine: {
+          // Mostly the line feed comes next: no call for it.
+          if (pos < end && *pos == '\n') {
+            ++pos;
+            ++line_;
+            state_ = kLineStart;
+            continue;
+          }
+          const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
+          if (line_end == nullptr) return true;
+          pos = static_cast<const unsigned char*>(line_end) + 1;
+          ++line_;
+          state_ = kLineStart;
+          continue;
+        }
+      }
+    }
+  }
+
+  // The end of the input: its last line may lack the line feed.
+  template <typename OnRecord>
+  void Finish(OnRecord&& on_record) {
+    if (state_ == kInField) EndField(nullptr, nullptr, on_record);
+    if (state_ == kBetweenFields) Refuse("too few fields (a record is " + RecordText() + ")");
+  }
+
+ private:
+  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
+  static constexpr uint64_t kCapped = uint64_t{1} << 40;
+  static constexpr uint64_t kShownBytes = 40;
+
+  static bool IsSeparator(unsigned char byte) {
+    return byte == ' ' || byte == '\t' || byte == ',' || byte == '\r';
+  }
+
+  void StartField() {
+    state_ = kInField;
+    value_ = 0;
+    carried_ = 0;
+    not_a_number_ = false;
+  }
+
+  // The part of the field in a piece that ends inside it, for the message:
+  // only a refused field is shown, so a field read whole needs no copy.
+  void Carry(const unsigned char* begin, const unsigned char* end) {
+    const uint64_t length = static_cast<uint64_t>(end - begin);
+    if (carried_ < kShownBytes)
+      std::memcpy(shown_ + carried_, begin, std::min(length, kShownBytes - carried_));
+    carried_ += length;
+  }
+
+  // The field ends; its last part is [begin, end) of the current piece.
+  template <typename OnRecord>
+  void EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
+    const bool weight = field_ == 2;
+    if (not_a_number_) Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
+    if (!weight) {
+      if (value_ >= id_bound_)
+        Refuse(Shown(begin, end) + " is too large for a node id (ids must be at most " +
+               std::to_string(id_bound_ - 1) + ")");
+      ends_[field_] = value_;
+    }
+    if (++field_ < width_) {
+      state_ = kBetweenFields;
+      return;
+    }
+    state_ = kRestOfLine;
+    on_record(ends_[0], ends_[1]);
+  }
+
+  std::string RecordText() const {
+    return width_ == 2 ? "two node ids" : "two node ids and a weight";
+  }
+
+  // The field in quotes, cut short when long, its control bytes as '?'.
+  std::string Shown(const unsigned char* begin, const unsigned char* end) {
+    if (begin != nullptr) Carry(begin, end);
+    std::string text(shown_, std::min(carried_, kShownBytes));
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return "'" + text + (carried_ > kShownBytes ? "...'" : "'");
+  }
+
+  [[noreturn]] void Refuse(const std::string& what) const {
+    throw std::runtime_error("line " + std::to_string(line_ + 1) + " of " + input_name_ + ": " +
+                             what);
+  }
+
+  int width_;
+  uint64_t id_bound_;
+  uint64_t line_;  // lines ended so far
+  const std::string& input_name_;
+  State state_ = kLineStart;
+  int field_ = 0;  // fields of the current record ended so far
+  uint64_t ends_[2] = {0, 0};
+  uint64_t value_ = 0;
+  uint64_t carried_ = 0;  // bytes of the current field in earlier pieces
+  bool not_a_number_ = false;
+  char shown_[kShownBytes];  // the first of them
+};

@@ -1,0 +1,90 @@
+// The public graphs of the data sets folder read as downloaded (gzip, '#' or
+// '%' comment lines, CRLF, extra columns), with --lines: their size, what was
+// dropped, their triangles and their degeneracy. Skipped when the folder is
+// absent.
+//
+// Where the figures come from:
+// - nodes (largest id + 1), records, self-loops and undirected edges: the
+//   table of the folder's README.md;
+// - triangles and degeneracy: a separate Python script that reads each gzip
+//   file with its own parsing (lines whose first non-blank character is '#'
+//   or '%' skipped, the first two fields of the others), counts triangles by
+//   intersecting the sets of larger neighbours over every edge, and peels by
+//   smallest degree from buckets. Its triangle counts of Wiki-Vote
+//   (608,389), soc-Slashdot0902 (602,592) and out.opsahl-powergrid (651)
+//   are those that SNAP and KONECT list for these graphs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Downloaded {
+  const char* file;
+  bool comment_lines;
+  uint64_t nodes, edges, records, self_loops, triangles, degeneracy;
+};
+
+const Downloaded kGraphs[] = {
+    {"out.subelj_euroroad_euroroad.gz", true, 1175, 1417, 1417, 0, 32, 2},
+    {"out.opsahl-powergrid.gz", true, 4942, 6594, 6594, 0, 651, 5},
+    {"ca-GrQc.txt.gz", true, 26197, 14484, 28980, 12, 48260, 43},
+    {"email-Eu-core.txt.gz", false, 1005, 16064, 25571, 642, 105461, 34},
+    {"facebook_combined.txt.gz", false, 4039, 88234, 88234, 0, 1612010, 115},
+    {"Wiki-Vote.txt.gz", true, 8298, 100762, 103689, 0, 608389, 53},
+    {"Email-Enron.txt.gz", true, 36692, 183831, 367662, 0, 727044, 43},
+    {"soc-Slashdot0902.txt.gz", true, 82168, 504230, 948464, 78303, 602592, 55},
+};
+
+// The value of the result line with this label, "" when there is none.
+std::string Value(const Lines& lines, const std::string& label) {
+  for (const std::string& line : lines)
+    if (line.compare(0, label.size(), label) == 0) {
+      const size_t at = line.find_first_not_of(' ', label.size());
+      return at == std::string::npos ? "" : line.substr(at, line.find(' ', at) - at);
+    }
+  return "";
+}
+
+TEST(DownloadedGraphs, ReadWithLinesTheyHaveTheirPublishedSizeTrianglesAndDegeneracy) {
+  for (const Downloaded& g : kGraphs) {
+    const std::string path = Dataset(g.file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    const RunResult run = RunSgraph(
+        {"--quiet", "--lines", "-f", "el", "-i", path, "info", "triangle_counting", "degeneracy"});
+    ASSERT_EQ(run.exit_code, 0) << g.file << ": " << run.err;
+    const Lines lines = run.ErrLines();
+    EXPECT_EQ(Value(lines, "Nodes:"), std::to_string(g.nodes)) << g.file;
+    EXPECT_EQ(Value(lines, "Edges:"), std::to_string(g.edges)) << g.file;
+    EXPECT_EQ(Value(lines, "Records:"), std::to_string(g.records)) << g.file;
+    EXPECT_EQ(Value(lines, "Self-loops dropped:"), std::to_string(g.self_loops)) << g.file;
+    EXPECT_EQ(Value(lines, "Repeats dropped:"), std::to_string(g.records - g.self_loops - g.edges))
+        << g.file;
+    EXPECT_EQ(Value(lines, "Triangles:"), std::to_string(g.triangles)) << g.file;
+    EXPECT_EQ(Value(lines, "Degeneracy:"), std::to_string(g.degeneracy)) << g.file;
+  }
+}
+
+// Without --lines the files read by the number rule, with a warning for
+// those that start with a comment line.
+TEST(DownloadedGraphs, WithoutLinesAFileThatStartsWithACommentLineIsWarnedOf) {
+  for (const Downloaded& g : kGraphs) {
+    const std::string path = Dataset(g.file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    const RunResult run = RunSgraph({"--quiet", "-f", "el", "-i", path, "info"});
+    ASSERT_EQ(run.exit_code, 0) << g.file << ": " << run.err;
+    const std::string warning = "Warning: " + path +
+                                " starts with a comment line; its numbers are read as node ids "
+                                "(use --lines to skip comment lines)";
+    EXPECT_EQ(run.ErrLines().front() == warning, g.comment_lines) << g.file;
+  }
+}
+
+}  // namespace
