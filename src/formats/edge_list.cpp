@@ -1,11 +1,11 @@
 #include "formats/edge_list.h"
 
 #include <algorithm>
-#include <exception>
 #include <mutex>
 #include <vector>
 
 #include "io/input.h"
+#include "io/input_blocks.h"
 #include "io/number_chunks.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
@@ -60,30 +60,6 @@ class ChunkProgress {
   bool halted_ = false;
   std::mutex mutex_;
 };
-
-// Chunk c holds its kept pairs at [starts[c], starts[c] + kept) of its range
-// [starts[c], starts[c + 1]). Moves pairs from the top into the gaps so that
-// the pairs of chunks 0..last fill [0, kept in all), which it returns; the
-// order of the pairs does not matter to the lists built from them.
-uint64_t CloseGaps(Pair* pairs, const std::vector<uint64_t>& starts,
-                   const std::vector<ChunkResult>& results, uint64_t last) {
-  uint64_t total = 0;
-  for (uint64_t c = 0; c <= last; ++c) total += results[c].kept;
-  uint64_t source_chunk = last;
-  uint64_t source_end = starts[last] + results[last].kept;
-  for (uint64_t c = 0; c <= last; ++c) {
-    const uint64_t gap_end = std::min(starts[c + 1], total);
-    for (uint64_t hole = starts[c] + results[c].kept; hole < gap_end; ++hole) {
-      // The next kept pair at or above total, from the top down.
-      while (source_end <= std::max(starts[source_chunk], total)) {
-        --source_chunk;
-        source_end = starts[source_chunk] + results[source_chunk].kept;
-      }
-      pairs[hole] = pairs[--source_end];
-    }
-  }
-  return total;
-}
 
 // The part of a mapped input from `begin` to `end`.
 Span<unsigned char> Piece(Span<unsigned char> bytes, uint64_t begin, uint64_t end) {
@@ -177,84 +153,27 @@ uint64_t ReadMappedChunks(const EdgeRecordRule& rule, Span<unsigned char> bytes,
 
   uint64_t last = 0;
   while (last + 1 < chunks && !results[last].ends_input) ++last;
-  pairs.truncate(first + CloseGaps(out, starts, results, last));
+  std::vector<uint64_t> kept(last + 1);
+  for (uint64_t c = 0; c <= last; ++c) kept[c] = results[c].kept;
+  pairs.truncate(first + CloseChunkGaps(out, starts, kept));
   if (results[last].failed) error.Rethrow();  // no chunk before it failed
   uint64_t max_id = 0;
   for (uint64_t c = 0; c <= last; ++c) max_id = std::max(max_id, results[c].max_id);
   return max_id;
 }
 
-// A block of input read ahead, with the error that cut it short, if any.
-struct Block {
-  std::vector<unsigned char> bytes;
-  size_t size = 0;
-  bool last = false;  // the input ends after it
-  std::exception_ptr error;
-};
-
-// Several reads a block, to keep the hand-overs few; every read has room for
-// a whole input block, so that the reads are those of nextInt().
-void FillBlock(Block& block) noexcept {
-  block.size = 0;
-  block.last = false;
-  block.error = nullptr;
-  try {
-    while (block.size + kInputBlockBytes <= block.bytes.size()) {
-      const size_t got = ReadInputBlock(block.bytes.data() + block.size);
-      if (got == 0) {
-        block.last = true;
-        return;
-      }
-      block.size += got;
-    }
-  } catch (...) {
-    block.error = std::current_exception();
-  }
-}
-
-// The records of input that comes in blocks: one thread scans a block while
-// another reads or inflates the next. A block's own bytes are scanned before
-// the error that ended it is thrown, as the sequential loop meets them first.
+// The records of input that comes in blocks, scanned while the next block is
+// read or decompressed.
 uint64_t ReadStreamBlocks(const EdgeRecordRule& rule, PairBuffer& pairs,
                           ProgressReporter& progress) {
-  constexpr size_t kBlockBytes = 4 * kInputBlockBytes;
   uint64_t max_id = 0;
   const auto on_record = AppendInOrder(rule, pairs, progress, max_id);
   StreamRecordScanner scanner(rule.width);
-  Block blocks[2];
-  for (Block& block : blocks) block.bytes.resize(kBlockBytes);
-  Span<unsigned char> current = TakeBufferedInput();
-  bool current_is_last = false;
-  std::exception_ptr current_error;
-  const bool overlap = ThreadCount() > 1;
-  for (int next = 0;; next ^= 1) {
-    Block& ahead = blocks[next];
-    const bool read_ahead = !current_is_last && !current_error;
-    bool went_on = true;
-    FirstError scan_error;
-#pragma omp parallel sections num_threads(2) if (overlap)
-    {
-#pragma omp section
-      {
-        if (read_ahead) FillBlock(ahead);
-      }
-#pragma omp section
-      {
-        scan_error.Run(0,
-                       [&] { went_on = scanner.Feed(current.begin(), current.end(), on_record); });
-      }
-    }
-    scan_error.Rethrow();
-    if (!went_on) return max_id;
-    if (current_error) std::rethrow_exception(current_error);
-    if (current_is_last) {
-      scanner.Finish(on_record);
-      return max_id;
-    }
-    current = Span<unsigned char>(ahead.bytes.data(), ahead.size);
-    current_is_last = ahead.last;
-    current_error = ahead.error;
-  }
+  if (ScanInputBlocks([&](Span<unsigned char> block) {
+        return scanner.Feed(block.begin(), block.end(), on_record);
+      }))
+    scanner.Finish(on_record);
+  return max_id;
 }
 
 }  // namespace
@@ -294,5 +213,6 @@ void EdgeListBuilder::AddTextRecords(int width, uint64_t chunk_bytes) {
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
+  if (nodes_) return BuildGraphOfNodes(pairs_, bidirectional_, *nodes_, "Cleaning adj lists");
   return BuildGraphFromPairs(pairs_, bidirectional_, max_id_, "Cleaning adj lists");
 }
