@@ -6,6 +6,7 @@
 // that never ends must not grow a buffer without bound. A mapped text and the
 // same text in blocks give the same views.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,7 +45,7 @@ bool ForEachLine(const unsigned char* begin, const unsigned char* end, OnLine&& 
   while (begin < end) {
     const void* found = std::memchr(begin, '\n', static_cast<size_t>(end - begin));
     const unsigned char* line_end = found ? static_cast<const unsigned char*>(found) : end;
-    const unsigned char* view_end = line_end - begin > static_cast<ptrdiff_t>(kLineViewBytes)
+    const unsigned char* view_end = line_end - begin > static_cast<std::ptrdiff_t>(kLineViewBytes)
                                         ? begin + kLineViewBytes
                                         : line_end;
     if (!on_line(begin, view_end)) return false;

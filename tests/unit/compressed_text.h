@@ -1,0 +1,67 @@
+#pragma once
+// Text compressed with the libraries the tool decompresses with, for the
+// tests of the decoders and of the readers that use them.
+#include <bzlib.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "io/decompress.h"
+
+inline const std::vector<Compression>& EveryCompression() {
+  static const std::vector<Compression> kinds = {Compression::kGzip, Compression::kBzip2,
+                                                 Compression::kXz, Compression::kZstd};
+  return kinds;
+}
+
+// One stream (gzip member, bzip2 stream, xz stream, zstd frame) of the text.
+inline std::string Compressed(Compression kind, const std::string& text) {
+  std::string out;
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  switch (kind) {
+    case Compression::kGzip: {
+      z_stream stream{};
+      deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+      out.resize(deflateBound(&stream, text.size()) + 64);
+      stream.next_in = const_cast<unsigned char*>(in);
+      stream.avail_in = static_cast<uInt>(text.size());
+      stream.next_out = reinterpret_cast<unsigned char*>(&out[0]);
+      stream.avail_out = static_cast<uInt>(out.size());
+      deflate(&stream, Z_FINISH);
+      out.resize(stream.total_out);
+      deflateEnd(&stream);
+      break;
+    }
+    case Compression::kBzip2: {
+      unsigned size = static_cast<unsigned>(text.size() * 1.02 + 600);
+      out.resize(size);
+      BZ2_bzBuffToBuffCompress(&out[0], &size, const_cast<char*>(text.data()),
+                               static_cast<unsigned>(text.size()), 9, 0, 0);
+      out.resize(size);
+      break;
+    }
+    case Compression::kXz: {
+      size_t size = 0;
+      out.resize(lzma_stream_buffer_bound(text.size()));
+      lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, in, text.size(),
+                              reinterpret_cast<uint8_t*>(&out[0]), &size, out.size());
+      out.resize(size);
+      break;
+    }
+    case Compression::kZstd: {
+      ZSTD_CCtx* context = ZSTD_createCCtx();
+      ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+      out.resize(ZSTD_compressBound(text.size()));
+      out.resize(ZSTD_compress2(context, &out[0], out.size(), text.data(), text.size()));
+      ZSTD_freeCCtx(context);
+      break;
+    }
+    case Compression::kNone:
+      throw std::logic_error("not a compression");
+  }
+  return out;
+}
