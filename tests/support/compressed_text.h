@@ -1,6 +1,7 @@
 #pragma once
-// Text compressed with the libraries the tool decompresses with, for the
-// tests of the decoders and of the readers that use them.
+// Bytes compressed with the libraries the tool decompresses with, for the
+// tests of the decoders and of the readers that use them, and for the fuzz
+// target of the text readers.
 #include <bzlib.h>
 #include <lzma.h>
 #include <zlib.h>
@@ -18,14 +19,15 @@ inline const std::vector<Compression>& EveryCompression() {
   return kinds;
 }
 
-// One stream (gzip member, bzip2 stream, xz stream, zstd frame) of the text.
+// One stream (gzip member, bzip2 stream, xz stream, zstd frame) of the text,
+// fast rather than small.
 inline std::string Compressed(Compression kind, const std::string& text) {
   std::string out;
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   switch (kind) {
     case Compression::kGzip: {
       z_stream stream{};
-      deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+      deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
       out.resize(deflateBound(&stream, text.size()) + 64);
       stream.next_in = const_cast<unsigned char*>(in);
       stream.avail_in = static_cast<uInt>(text.size());
@@ -40,14 +42,14 @@ inline std::string Compressed(Compression kind, const std::string& text) {
       unsigned size = static_cast<unsigned>(text.size() * 1.02 + 600);
       out.resize(size);
       BZ2_bzBuffToBuffCompress(&out[0], &size, const_cast<char*>(text.data()),
-                               static_cast<unsigned>(text.size()), 9, 0, 0);
+                               static_cast<unsigned>(text.size()), 1, 0, 0);
       out.resize(size);
       break;
     }
     case Compression::kXz: {
       size_t size = 0;
       out.resize(lzma_stream_buffer_bound(text.size()));
-      lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, in, text.size(),
+      lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr, in, text.size(),
                               reinterpret_cast<uint8_t*>(&out[0]), &size, out.size());
       out.resize(size);
       break;
