@@ -90,8 +90,12 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
                                " MiB of memory");
     if (step == Step::kStreamEnd) at_stream_end_ = true;
     if (produced > 0) return produced;
-    // No byte taken and none given: the library needs input that is not there.
-    if (step == Step::kGoOn && in_pos_ == taken_before) Fail(has_input ? "Invalid" : "Truncated");
+    if (in_pos_ == taken_before) {
+      // No byte taken and none given. With input at hand the library would
+      // take some; without, it needs input that is not there.
+      if (has_input) Fail("Invalid");
+      if (step == Step::kGoOn) Fail("Truncated");
+    }
   }
 }
 
@@ -138,7 +142,7 @@ class GzipDecompressor : public Decompressor {
 class Bzip2Decompressor : public Decompressor {
  public:
   Bzip2Decompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
-      : Decompressor(Compression::kBzip2, std::move(head), std::move(read), name), name_(name) {
+      : Decompressor(Compression::kBzip2, std::move(head), std::move(read), name) {
     Init();
   }
   ~Bzip2Decompressor() override { BZ2_bzDecompressEnd(&stream_); }
@@ -147,7 +151,7 @@ class Bzip2Decompressor : public Decompressor {
   void Init() {
     std::memset(&stream_, 0, sizeof stream_);
     if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK)
-      throw std::runtime_error("Cannot start bzip2 decompression: " + name_);
+      throw std::runtime_error("Cannot start bzip2 decompression: " + name());
   }
 
   Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
@@ -168,7 +172,6 @@ class Bzip2Decompressor : public Decompressor {
     return status == BZ_OK ? Step::kGoOn : Step::kError;
   }
 
-  std::string name_;
   bz_stream stream_;
 };
 

@@ -49,6 +49,7 @@ class Decompressor {
   // in_pos_ past what it took and sets `produced`. `finish`: no input follows.
   virtual Step Run(unsigned char* into, size_t n, bool finish, size_t& produced) = 0;
   [[noreturn]] void Fail(const char* what) const;
+  const std::string& name() const { return name_; }
 
   std::vector<unsigned char> in_;  // compressed bytes read ahead
   size_t in_pos_ = 0, in_end_ = 0;
