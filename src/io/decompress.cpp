@@ -12,6 +12,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "util/parallel.h"
+
 namespace {
 
 // Compressed bytes read at a time.
@@ -21,6 +23,9 @@ constexpr size_t kCompressedBlockBytes = size_t{1} << 18;
 // may ask for gigabytes.
 constexpr int kLargestWindowLog = 30;
 constexpr uint64_t kMemoryLimit = uint64_t{1} << kLargestWindowLog;
+// The memory that xz blocks decoded side by side may take; past it, fewer
+// threads decode.
+constexpr uint64_t kThreadedMemory = uint64_t{128} << 20;
 
 bool Begins(const unsigned char* bytes, uint64_t size, const char* magic, size_t length) {
   return size >= length && std::memcmp(bytes, magic, length) == 0;
@@ -180,8 +185,16 @@ class XzDecompressor : public Decompressor {
   XzDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
       : Decompressor(Compression::kXz, std::move(head), std::move(read), name) {
     // Concatenated streams and their padding read as one; the end of the last
-    // one is only known at LZMA_FINISH.
-    if (lzma_stream_decoder(&stream_, kMemoryLimit, LZMA_CONCATENATED) != LZMA_OK)
+    // one is only known at LZMA_FINISH. Streams of several blocks (those of
+    // multi-threaded compressors) are decoded on the run's threads, a block
+    // each, within a memory budget; their bytes and errors come out in order,
+    // as a single thread gives them.
+    lzma_mt options{};
+    options.flags = LZMA_CONCATENATED;
+    options.threads = ThreadCount();
+    options.memlimit_threading = kThreadedMemory;
+    options.memlimit_stop = kMemoryLimit;
+    if (lzma_stream_decoder_mt(&stream_, &options) != LZMA_OK)
       throw std::runtime_error("Cannot start xz decompression: " + name);
   }
   ~XzDecompressor() override { lzma_end(&stream_); }

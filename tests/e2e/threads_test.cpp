@@ -117,7 +117,11 @@ class AtEveryThreadCount : public testing::Test {
     const size_t targets = 12 + 4 * (30000 + 1);
     bin.replace(targets + 4 * 20000, 4, Words({0}));
     WriteFile(*inputs_ / "broken.bin", bin);
-    ASSERT_EQ(std::system(("xz -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.xz").c_str()), 0);
+    // In blocks, which are decoded side by side.
+    ASSERT_EQ(
+        std::system(("xz -T2 --block-size=200KiB -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.xz")
+                        .c_str()),
+        0);
     ASSERT_EQ(std::system(("zstd -q -c " + *inputs_ / "g.mtx > " + *inputs_ / "g.mtx.zst").c_str()),
               0);
     // Text whose last record names an id no graph can hold.

@@ -67,3 +67,26 @@ inline std::string Compressed(Compression kind, const std::string& text) {
   }
   return out;
 }
+
+// An xz stream of blocks of `block_bytes` of the text, as multi-threaded
+// compressors write them.
+inline std::string XzInBlocks(const std::string& text, uint64_t block_bytes) {
+  lzma_mt options{};
+  options.threads = 2;
+  options.block_size = block_bytes;
+  options.preset = 1;
+  options.check = LZMA_CHECK_CRC64;
+  lzma_stream stream = LZMA_STREAM_INIT;
+  if (lzma_stream_encoder_mt(&stream, &options) != LZMA_OK)
+    throw std::runtime_error("cannot start the xz encoder");
+  std::string out(lzma_stream_buffer_bound(text.size()), '\0');
+  stream.next_in = reinterpret_cast<const uint8_t*>(text.data());
+  stream.avail_in = text.size();
+  stream.next_out = reinterpret_cast<uint8_t*>(&out[0]);
+  stream.avail_out = out.size();
+  while (lzma_code(&stream, LZMA_FINISH) == LZMA_OK) {
+  }
+  out.resize(stream.total_out);
+  lzma_end(&stream);
+  return out;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compressed_text.h"
+#include "scoped_threads.h"
 
 namespace {
 
@@ -130,6 +131,23 @@ TEST(Decompress, EveryCutIsTruncatedAndTrailingBytesAreInvalid) {
           << name << " cut at " << cut << " of " << compressed.size();
     EXPECT_EQ(ErrorOf(kind, compressed + "0 1\n0 2\n1 2\n1 3\n"), "Invalid " + name + " data: g")
         << name;
+  }
+}
+
+// Blocks are decoded side by side when threads are allowed; the bytes, and
+// the errors of a cut or a damaged block, are those of one thread.
+TEST(Decompress, XzBlocksDecodeAlikeOnOneAndThreeThreads) {
+  const std::string text = RandomEdges(60000);
+  const std::string blocks = XzInBlocks(text, 1 << 16);
+  std::string damaged = blocks;
+  damaged[blocks.size() / 2] ^= 0x5a;
+  for (const unsigned threads : {1u, 3u}) {
+    const ScopedThreads scoped(threads);
+    EXPECT_EQ(DecompressAll(Compression::kXz, blocks, 10, 1 << 18, 1 << 18), text) << threads;
+    for (const size_t cut : {size_t{100}, blocks.size() / 3, blocks.size() - 30})
+      EXPECT_EQ(ErrorOf(Compression::kXz, blocks.substr(0, cut)), "Truncated xz data: g")
+          << threads << " threads, cut at " << cut;
+    EXPECT_EQ(ErrorOf(Compression::kXz, damaged), "Invalid xz data: g") << threads;
   }
 }
 
