@@ -54,6 +54,7 @@ class InputStream {
     if (got == 0) at_end_ = true;
     return got;
   }
+
   // The bytes buffered and not scanned yet (for a mapped file, the rest of
   // the file), now counted as scanned.
   Span<unsigned char> TakeBuffered() {
