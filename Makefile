@@ -5,11 +5,13 @@ RELEASE := build/release
 SANITIZE := build/sanitize
 TSAN := build/tsan
 
-PACKAGES := cmake make g++ libcli11-dev libgtest-dev zlib1g-dev libpng-dev
+PACKAGES := cmake make g++ pkg-config libcli11-dev libgtest-dev zlib1g-dev libbz2-dev liblzma-dev \
+  libzstd-dev libpng-dev
 # clang with its sanitizer and OpenMP runtimes: the fuzz and ThreadSanitizer
 # builds; clang-format: the format check of `make test`.
 CLANG_PACKAGES := clang libclang-rt-14-dev libomp-14-dev
-TEST_PACKAGES := $(PACKAGES) clang-format $(CLANG_PACKAGES)
+# The command-line compressors make the compressed inputs of the end-to-end tests.
+TEST_PACKAGES := $(PACKAGES) clang-format bzip2 xz-utils zstd $(CLANG_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build test demo bench fuzz install clean

@@ -1,8 +1,10 @@
-// The four text readers, with and without BIDIRECTIONAL, plain and through
-// the gzip path, el and tsv also by the line rule of --lines: the first byte
-// picks the reader and the options.
-#include <zlib.h>
-
+// The five text readers, with and without BIDIRECTIONAL, plain and through
+// each decompressor, el and tsv also by the line rule of --lines. The first
+// byte picks them: bits 0-1 the reader (el, tsv, nde, oly) unless bit 4 picks
+// mtx, bit 2 the options, bit 3 compression of the kind in bits 5-6 (gzip,
+// bzip2, xz, zstd), bit 7 --lines. Plain input that starts with magic bytes
+// reaches the decompressors with damaged data.
+#include "compressed_text.h"
 #include "flags.h"
 #include "harness.h"
 
@@ -10,30 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
   if (size == 0) return 0;
   static const char* const formats[] = {"el", "tsv", "nde", "oly"};
-  const std::string format = formats[data[0] & 3];
+  const std::string format = (data[0] >> 4) & 1 ? "mtx" : formats[data[0] & 3];
   const int options = (data[0] >> 2) & 1;
   const bool compress = (data[0] >> 3) & 1;
-  // The other readers do not look at it.
-  flags::lines = (data[0] >> 4) & 1;
+  const Compression kind = EveryCompression()[(data[0] >> 5) & 3];
+  // Readers other than el and tsv refuse it.
+  flags::lines = (data[0] >> 7) & 1;
   ++data;
   --size;
 
-  std::string path;
-  if (compress) {
-    std::vector<uint8_t> packed(compressBound(size) + 32);
-    // A gzip member around the input (window bits 15 + 16).
-    z_stream stream{};
-    deflateInit2(&stream, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    stream.next_in = const_cast<uint8_t*>(data);
-    stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = packed.data();
-    stream.avail_out = static_cast<uInt>(packed.size());
-    deflate(&stream, Z_FINISH);
-    path = fuzz::WriteInput("graph.gz", packed.data(), stream.total_out);
-    deflateEnd(&stream);
-  } else {
-    path = fuzz::WriteInput("graph", data, size);
-  }
+  const std::string path =
+      compress
+          ? fuzz::WriteInput("graph.compressed", Compressed(kind, std::string(data, data + size)))
+          : fuzz::WriteInput("graph", data, size);
   if (auto graph = fuzz::ReadGraph(format, path, options)) fuzz::WalkGraph(*graph);
   return 0;
 }

@@ -74,7 +74,50 @@ for f in $FIX/tiny.oly "$WORK/header.oly" "$WORK/huge_edges.oly" "$WORK/no_heade
 done
 seed text_readers oly_gzip_tiny '\013' $FIX/tiny.oly
 
-# Line mode (bit 4): downloaded edge lists with comment lines, extra columns,
+# mtx (bit 4 of the first byte): the fixture, worked examples, and each
+# refusal of the reader.
+B='%%MatrixMarket matrix coordinate'
+printf '%s real general\n%% a comment\n\n4 4 5\n2 1 0.5\n1 2 -1e3\n3 3 2\n4 1 7\n' "$B" > "$WORK/values.mtx"
+printf '%s pattern symmetric\r\n6 6 2\r\n2\t1\r\n5 3' "$B" > "$WORK/isolated.mtx"
+printf '%%%%matrixmarket MATRIX Coordinate Complex Hermitian\n3 3 1\n3 1 1 2\n' > "$WORK/words.mtx"
+printf '%%%%MatrixMarket matrix array real general\n2 2\n1\n2\n3\n4\n' > "$WORK/array.mtx"
+printf '%s pattern general\n3 4 1\n2 1\n' "$B" > "$WORK/not_square.mtx"
+printf '%s pattern general\n3 3 2\n2 1\n0 1\n' "$B" > "$WORK/index_zero.mtx"
+printf '%s pattern general\n3 3 1\n9 1\n' "$B" > "$WORK/index_above.mtx"
+printf '%s pattern general\n3 3 3\n2 1\n' "$B" > "$WORK/fewer.mtx"
+printf '%s pattern general\n3 3 1\n2 1\n3 2\n' "$B" > "$WORK/more.mtx"
+printf '%s pattern general\n4294967295 4294967295 0\n' "$B" > "$WORK/huge_rows.mtx"
+printf '3 3 1\n2 1\n' > "$WORK/no_banner.mtx"
+for f in $FIX/tiny.mtx "$WORK/values.mtx" "$WORK/isolated.mtx" "$WORK/words.mtx" \
+         "$WORK/array.mtx" "$WORK/not_square.mtx" "$WORK/index_zero.mtx" "$WORK/index_above.mtx" \
+         "$WORK/fewer.mtx" "$WORK/more.mtx" "$WORK/huge_rows.mtx" "$WORK/no_banner.mtx"; do
+  seed text_readers "mtx_$(basename "$f")" '\020' "$f"
+done
+seed text_readers mtx_bidir_tiny '\024' $FIX/tiny.mtx
+
+# The other decompressors (bits 5-6 with bit 3): compressed by the harness,
+# and as files the tools made, whole and cut short.
+seed text_readers el_bzip2_records '\050' "$WORK/records.el"
+seed text_readers el_xz_tiny '\110' $FIX/tiny.el
+seed text_readers el_zstd_weights '\150' "$WORK/weights.el"
+seed text_readers mtx_gzip_values '\030' "$WORK/values.mtx"
+seed text_readers mtx_bzip2_tiny '\070' $FIX/tiny.mtx
+seed text_readers mtx_xz_isolated '\130' "$WORK/isolated.mtx"
+seed text_readers mtx_zstd_more '\170' "$WORK/more.mtx"
+seed text_readers tsv_zstd_tiny '\151' $FIX/tiny.tsv
+seed text_readers nde_xz_tiny '\112' $FIX/tiny.nde
+bzip2 -c $FIX/tiny.el > "$WORK/tiny.el.bz2"
+xz -c $FIX/tiny.el > "$WORK/tiny.el.xz"
+zstd -q -c $FIX/tiny.el > "$WORK/tiny.el.zst"
+xz -c $FIX/tiny.mtx > "$WORK/tiny.mtx.xz"
+for f in "$WORK/tiny.el.bz2" "$WORK/tiny.el.xz" "$WORK/tiny.el.zst"; do
+  head -c 30 "$f" > "$WORK/cut_$(basename "$f")"
+  seed text_readers "el_$(basename "$f")" '\000' "$f"
+  seed text_readers "el_cut_$(basename "$f")" '\000' "$WORK/cut_$(basename "$f")"
+done
+seed text_readers mtx_tiny.mtx.xz '\020' "$WORK/tiny.mtx.xz"
+
+# Line mode (bit 7): downloaded edge lists with comment lines, extra columns,
 # CRLF, commas and no last line feed, and a line of each refusal. The same
 # files by the number rule warn of their first comment line.
 printf '# Directed graph\n# Nodes: 4 Edges: 5\n# FromNodeId\tToNodeId\r\n0\t1\r\n1\t2\r\n2\t0\r\n2\t3\r\n3\t3' > "$WORK/snap.txt"
@@ -86,14 +129,14 @@ printf '0 1\n4294967295 1\n' > "$WORK/large.lines"
 printf '0 1\n1 99999999999999999999999\n' > "$WORK/long.lines"
 printf '0\t1\t1\n1\t2\t0.5\n' > "$WORK/weight.lines"
 for f in snap.txt konect.out commas.csv word.lines few.lines large.lines long.lines; do
-  seed text_readers "el_lines_$f" '\020' "$WORK/$f"
+  seed text_readers "el_lines_$f" '\200' "$WORK/$f"
 done
-seed text_readers el_lines_bidir_snap '\024' "$WORK/snap.txt"
-seed text_readers el_lines_gzip_konect '\030' "$WORK/konect.out"
-seed text_readers el_lines_gzip_word '\030' "$WORK/word.lines"
-seed text_readers tsv_lines_tiny '\021' $FIX/tiny.tsv
-seed text_readers tsv_lines_weight '\021' "$WORK/weight.lines"
-seed text_readers tsv_lines_gzip_snap '\031' "$WORK/snap.txt"
+seed text_readers el_lines_bidir_snap '\204' "$WORK/snap.txt"
+seed text_readers el_lines_gzip_konect '\210' "$WORK/konect.out"
+seed text_readers el_lines_gzip_word '\210' "$WORK/word.lines"
+seed text_readers tsv_lines_tiny '\201' $FIX/tiny.tsv
+seed text_readers tsv_lines_weight '\201' "$WORK/weight.lines"
+seed text_readers tsv_lines_gzip_snap '\211' "$WORK/snap.txt"
 seed text_readers el_comment_first '\000' "$WORK/snap.txt"
 seed text_readers nde_comment_first '\002' "$WORK/konect.out"
 

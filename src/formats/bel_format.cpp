@@ -5,8 +5,8 @@
 #include <string>
 
 #include "flags.h"
+#include "formats/compressed_check.h"
 #include "formats/edge_list.h"
-#include "formats/gzip_check.h"
 #include "io/mapped_file.h"
 #include "util/phase.h"
 
@@ -17,7 +17,7 @@ std::unique_ptr<Graph> ReadBEL(int options) {
   {
     const ScopedPhase phase("reading edges");
     const MemoryMappedFile file(flags::input_file);
-    RefuseGzipInput(file, flags::input_file, "bel");
+    RefuseCompressedInput(file, flags::input_file, "bel");
     const Span<uint32_t> words = file.data<uint32_t>();
     const int32_t count = static_cast<int32_t>(words[0]);
     // A count of 0 or less means no records.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "flags.h"
+#include "formats/compressed_check.h"
 #include "formats/edge_lines.h"
-#include "formats/gzip_check.h"
 #include "graph/graph.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
@@ -25,7 +25,7 @@ constexpr uint64_t kHeaderBytes = sizeof(fingerprint) + sizeof(node_t);
 class MappedGraph : public Graph {
  public:
   explicit MappedGraph(const std::string& filename) : file_(filename) {
-    RefuseGzipInput(file_, filename, "bin");
+    RefuseCompressedInput(file_, filename, "bin");
     const Span<uint32_t> words = file_.data<uint32_t>();
     if (file_.size() < kHeaderBytes)
       Refuse(filename, "Truncated bin file",

@@ -6,6 +6,7 @@
 #include "formats/line_reading.h"
 #include "formats/text_chunks.h"
 #include "io/input.h"
+#include "io/input_blocks.h"
 #include "io/number_chunks.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
@@ -150,7 +151,10 @@ void ReadMappedChunks(const EdgeRecordRule& rule, Span<unsigned char> bytes, uin
     ReleaseInputPages(Piece(bytes, bounds[a], bounds[b]));
     uint64_t last = a;
     while (last + 1 < b && !results[last].ends_input) ++last;
-    pairs.truncate(first + CloseGaps(out, starts, results, a, last));
+    std::vector<uint64_t> window_starts, kept;
+    for (uint64_t c = a; c <= last + 1; ++c) window_starts.push_back(starts[c] - starts[a]);
+    for (uint64_t c = a; c <= last; ++c) kept.push_back(results[c].kept);
+    pairs.truncate(first + CloseChunkGaps(out, window_starts, kept));
     for (uint64_t c = a; c <= last; ++c) {
       max_id = std::max(max_id, results[c].max_id);
       self_loops += results[c].self_loops;
@@ -182,7 +186,10 @@ uint64_t ReadTextEdges(const EdgeRecordRule& rule, PairBuffer& pairs, ProgressRe
     // reads or inflates the next.
     const auto on_record = AppendInOrder(rule, pairs, progress, max_id, dropped);
     StreamRecordScanner scanner(rule.width);
-    FeedStreamBlocks(scanner, on_record);
+    if (ScanInputBlocks([&](Span<unsigned char> block) {
+          return scanner.Feed(block.begin(), block.end(), on_record);
+        }))
+      scanner.Finish(on_record);
   } else {
     const Span<unsigned char> bytes = TakeBufferedInput();
     if (chunk_bytes == 0) chunk_bytes = kTextChunkBytes;
@@ -222,7 +229,8 @@ void EdgeListBuilder::EndReading() {
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
   std::unique_ptr<InMemoryGraph> graph =
-      BuildGraphFromPairs(pairs_, bidirectional_, max_id_, "Cleaning adj lists");
+      nodes_ ? BuildGraphOfNodes(pairs_, bidirectional_, *nodes_, "Cleaning adj lists")
+             : BuildGraphFromPairs(pairs_, bidirectional_, max_id_, "Cleaning adj lists");
   // Counted by the reading progress: the pair list may have been compacted.
   const uint64_t edges = bidirectional_ ? graph->edges() / 2 : graph->edges();
   graph->record_counts_ = RecordCounts{kept_ + self_loops_, self_loops_, kept_ - edges};

@@ -2,6 +2,7 @@
 // The pipeline shared by the pair-list readers: the record rule (self-loops
 // dropped, each edge oriented from its smaller end or stored both ways), then
 // the graph built from the pairs (graph/build_from_pairs.h).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,18 @@ class EdgeListBuilder {
   // (formats/line_records.h), records of `width` fields, by ReadTextLines.
   void AddTextLines(int width, uint64_t chunk_bytes = 0);
 
+  // Records that the caller parses itself: read(pairs, progress) appends each
+  // kept record as one pair (smaller, larger) with one progress step, and
+  // returns the largest id kept (0 for none).
+  template <typename Read>
+  void AddParsedRecords(Read&& read) {
+    max_id_ = std::max<uint64_t>(max_id_, read(pairs_, *reading_));
+  }
+
+  // The graph gets exactly this many nodes (a count that a header gives)
+  // instead of the largest id + 1; every id added must be below it.
+  void SetNodeCount(uint64_t nodes) { nodes_ = nodes; }
+
   // Prints the final "Reading edges" line; Build() does it when not done yet.
   void EndReading();
 
@@ -89,7 +102,8 @@ class EdgeListBuilder {
 
  private:
   bool bidirectional_;
-  uint64_t max_id_ = 0;  // the node count is max_id_ + 1
+  uint64_t max_id_ = 0;  // the node count is max_id_ + 1 unless nodes_ says
+  std::optional<uint64_t> nodes_;
   uint64_t self_loops_ = 0;
   uint64_t kept_ = 0;  // the records kept, counted when the reading ends
   PairBuffer pairs_;

@@ -10,6 +10,7 @@
 #include "formats/line_records.h"
 #include "formats/text_chunks.h"
 #include "io/input.h"
+#include "io/input_blocks.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
 
@@ -152,7 +153,10 @@ uint64_t ReadTextLines(int width, PairBuffer& pairs, ProgressReporter& progress,
     const std::string name = InputName();
     LineRecordScanner scanner(width, kIdBound, 0, name);
     const auto on_record = AppendInOrder(pairs, progress, max_id, self_loops);
-    FeedStreamBlocks(scanner, on_record);
+    if (ScanInputBlocks([&](Span<unsigned char> block) {
+          return scanner.Feed(block.begin(), block.end(), on_record);
+        }))
+      scanner.Finish(on_record);
     return max_id;
   }
   const Span<unsigned char> bytes = TakeBufferedInput();

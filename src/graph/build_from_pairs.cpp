@@ -245,10 +245,15 @@ std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_
                                                    uint64_t max_id,
                                                    const std::string& cleaning_name) {
   CheckNodeId(max_id);
+  return BuildGraphOfNodes(pairs, both_ways, max_id + 1, cleaning_name);
+}
+
+std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_ways, uint64_t nodes,
+                                                 const std::string& cleaning_name) {
   auto graph = std::make_unique<InMemoryGraph>();
   {
     ProgressReporter cleaning(cleaning_name);
-    BuildDistinctLists(pairs, both_ways, max_id + 1, *graph);
+    BuildDistinctLists(pairs, both_ways, nodes, *graph);
     // The two steps the phase has always counted: sorted, repeats dropped.
     cleaning.tick();
     cleaning.tick();
@@ -257,6 +262,6 @@ std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_
   const uint64_t entries = graph->targets_.size();
   ProgressReporter("Computing maximum node").advance(entries);
   ProgressReporter("Copying edges").advance(entries);
-  ProgressReporter("Computing degrees").advance(max_id + 1);
+  ProgressReporter("Computing degrees").advance(nodes);
   return graph;
 }

@@ -23,3 +23,7 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
                                                    uint64_t max_id,
                                                    const std::string& cleaning_name);
+// The same for a graph of exactly `nodes` nodes (a count that a header gives,
+// which may be 0); every end of a pair must be below it.
+std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_ways, uint64_t nodes,
+                                                 const std::string& cleaning_name);

@@ -37,7 +37,13 @@ std::unique_ptr<Graph> Graph::Read(int options) {
   const ScopedPhase phase("reading the graph");
   std::string format = flags::input_format;
   if (format.empty()) format = FormatFromFileName(flags::input_file, Readers(), true);
-  if (format.empty()) throw std::runtime_error("Could not detect input format: !format.empty()");
+  if (format.empty()) {
+    std::string names;
+    for (const auto& entry : Readers()) names += (names.empty() ? "" : ", ") + entry.first;
+    throw std::runtime_error(
+        "Could not detect input format: !format.empty()\nName the input format with -f (one of " +
+        names + "); for downloaded edge lists with comment lines use -f el --lines");
+  }
   if (Readers().count(format) == 0)
     throw std::runtime_error("Invalid input format: Readers().count(format)");
   if (flags::lines && LineReaders().count(format) == 0)

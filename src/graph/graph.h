@@ -90,13 +90,18 @@ class GraphRegisterFormat {
 };
 
 // The first key, in ascending order, that ends the file name; empty if none.
-// For input names a trailing ".gz" (compressed input) is passed over first.
+// For input names a trailing ".gz", ".bz2", ".xz" or ".zst" (compressed
+// input) is passed over first.
 template <typename Map>
 std::string FormatFromFileName(std::string file_name, const Map& formats, bool input) {
-  const std::string gz = ".gz";
-  if (input && file_name.size() >= gz.size() &&
-      file_name.compare(file_name.size() - gz.size(), gz.size(), gz) == 0)
-    file_name.resize(file_name.size() - gz.size());
+  for (const std::string compressed : {".gz", ".bz2", ".xz", ".zst"}) {
+    if (input && file_name.size() >= compressed.size() &&
+        file_name.compare(file_name.size() - compressed.size(), compressed.size(), compressed) ==
+            0) {
+      file_name.resize(file_name.size() - compressed.size());
+      break;
+    }
+  }
   for (const auto& entry : formats) {
     const std::string& key = entry.first;
     if (file_name.size() >= key.size() &&

@@ -7,9 +7,11 @@
 // kCompactFrom pairs or more is full and a sample of it is mostly repeats, it
 // is compacted in place (sorted, repeats dropped, which the graph building
 // does at the end anyway) and grows only if that leaves too little room.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "graph/graph.h"
 
@@ -82,3 +84,29 @@ class PairBuffer {
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
 };
+
+// Chunk c of a parallel reader holds kept[c] pairs at the start of its range
+// [starts[c], starts[c + 1]) of `pairs`. Moves pairs from the top into the
+// gaps so that the pairs of the chunks 0 .. kept.size() - 1 fill [0, their
+// total), which it returns; the order of the pairs does not matter to the
+// lists built from them.
+inline uint64_t CloseChunkGaps(PairBuffer::Pair* pairs, const std::vector<uint64_t>& starts,
+                               const std::vector<uint64_t>& kept) {
+  const uint64_t last = kept.size() - 1;
+  uint64_t total = 0;
+  for (const uint64_t count : kept) total += count;
+  uint64_t source_chunk = last;
+  uint64_t source_end = starts[last] + kept[last];
+  for (uint64_t c = 0; c <= last; ++c) {
+    const uint64_t gap_end = std::min(starts[c + 1], total);
+    for (uint64_t hole = starts[c] + kept[c]; hole < gap_end; ++hole) {
+      // The next kept pair at or above total, from the top down.
+      while (source_end <= std::max(starts[source_chunk], total)) {
+        --source_chunk;
+        source_end = starts[source_chunk] + kept[source_chunk];
+      }
+      pairs[hole] = pairs[--source_end];
+    }
+  }
+  return total;
+}

@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,20 +12,21 @@
 #include <vector>
 
 #include "flags.h"
+#include "io/decompress.h"
 #include "io/exit_guard.h"
 #include "io/output.h"
 #include "io/run_inputs.h"
 
 // A readable source with a block buffer of its own. A regular file that the
 // tool opened itself is mapped and scanned in place; other plain input is read
-// with read(2) in large blocks; gzip input is inflated into the same buffer.
+// with read(2) in large blocks; compressed input is decompressed into the same
+// buffer.
 class InputStream {
  public:
   InputStream(int fd, std::string name, bool owns_fd)
       : fd_(fd), name_(std::move(name)), owns_fd_(owns_fd), buffer_(kInputBlockBytes) {}
   ~InputStream() {
     Unmap();
-    if (inflating_) inflateEnd(&zstream_);
     if (owns_fd_) close(fd_);
   }
   InputStream(const InputStream&) = delete;
@@ -36,7 +36,7 @@ class InputStream {
   bool Refill() {
     if (!started_) {
       Start();
-      if (!inflating_) {
+      if (decompressor_ == nullptr) {
         at_end_ = pos_ == end_;
         return !at_end_;
       }
@@ -51,7 +51,8 @@ class InputStream {
   size_t Fill(unsigned char* into, size_t n) {
     if (!started_) Start();
     if (at_end_ || mapping_ != nullptr) return 0;
-    const size_t got = inflating_ ? Inflate(into, n) : ReadRaw(into, n);
+    const size_t got =
+        decompressor_ != nullptr ? decompressor_->Decompress(into, n) : ReadRaw(into, n);
     if (got == 0) at_end_ = true;
     return got;
   }
@@ -82,7 +83,7 @@ class InputStream {
 
   uint64_t SizeBound() const {
     if (mapping_ != nullptr) return static_cast<uint64_t>(end_ - pos_);
-    if (inflating_ || !regular_) return 0;
+    if (decompressor_ != nullptr || !regular_) return 0;
     const off_t offset = lseek(fd_, 0, SEEK_CUR);
     const uint64_t unread_file = offset >= 0 && static_cast<uint64_t>(offset) <= file_size_
                                      ? file_size_ - static_cast<uint64_t>(offset)
@@ -110,8 +111,8 @@ class InputStream {
     void* mapped = mmap(nullptr, file_size_, PROT_READ, MAP_PRIVATE, fd_, 0);
     if (mapped == MAP_FAILED) return false;
     mapping_ = static_cast<unsigned char*>(mapped);
-    if (file_size_ >= 2 && mapping_[0] == 0x1f && mapping_[1] == 0x8b) {
-      munmap(mapping_, file_size_);  // compressed: inflated through read(2)
+    if (CompressionOf(mapping_, file_size_) != Compression::kNone) {
+      munmap(mapping_, file_size_);  // decompressed from read(2)
       mapping_ = nullptr;
       return false;
     }
@@ -122,7 +123,7 @@ class InputStream {
     return true;
   }
 
-  // Decides between mapped, plain and gzip input from the first bytes.
+  // Decides between mapped, plain and compressed input from the first bytes.
   void Start() {
     started_ = true;
     struct stat st;
@@ -132,20 +133,16 @@ class InputStream {
     }
     if (Map()) return;
     size_t got = 0;
-    while (got < 2) {
+    while (got < kCompressionMagicBytes) {
       const size_t more = ReadRaw(buffer_.data() + got, buffer_.size() - got);
       if (more == 0) break;
       got += more;
     }
-    if (got >= 2 && buffer_[0] == 0x1f && buffer_[1] == 0x8b) {
-      compressed_.assign(buffer_.begin(), buffer_.begin() + got);
-      compressed_.resize(kInputBlockBytes);
-      std::memset(&zstream_, 0, sizeof zstream_);
-      if (inflateInit2(&zstream_, 15 + 16) != Z_OK)
-        throw std::runtime_error("Cannot start gzip decompression: " + name_);
-      inflating_ = true;
-      zstream_.next_in = compressed_.data();
-      zstream_.avail_in = static_cast<uInt>(got);
+    const Compression kind = CompressionOf(buffer_.data(), got);
+    if (kind != Compression::kNone) {
+      decompressor_ = StartDecompressor(
+          kind, std::vector<unsigned char>(buffer_.begin(), buffer_.begin() + got),
+          [this](unsigned char* into, size_t n) { return ReadRaw(into, n); }, name_);
       return;
     }
     // Plain input: the first block is already in the buffer.
@@ -153,47 +150,18 @@ class InputStream {
     end_ = pos_ + got;
   }
 
-  size_t Inflate(unsigned char* into, size_t n) {
-    zstream_.next_out = into;
-    zstream_.avail_out = static_cast<uInt>(n);
-    while (zstream_.avail_out == n) {
-      if (zstream_.avail_in == 0) {
-        const size_t got = ReadRaw(compressed_.data(), compressed_.size());
-        if (got == 0) {
-          if (member_done_) return 0;
-          throw std::runtime_error("Truncated gzip data: " + name_);
-        }
-        zstream_.next_in = compressed_.data();
-        zstream_.avail_in = static_cast<uInt>(got);
-      }
-      member_done_ = false;
-      const int status = inflate(&zstream_, Z_NO_FLUSH);
-      if (status == Z_STREAM_END) {
-        // Concatenated members read as one stream.
-        member_done_ = true;
-        inflateReset(&zstream_);
-      } else if (status != Z_OK && !(status == Z_BUF_ERROR && zstream_.avail_in == 0)) {
-        throw std::runtime_error("Invalid gzip data: " + name_);
-      }
-    }
-    return n - zstream_.avail_out;
-  }
-
  private:
   int fd_;
   std::string name_;
   bool owns_fd_;
   std::vector<unsigned char> buffer_;
-  std::vector<unsigned char> compressed_;
+  std::unique_ptr<Decompressor> decompressor_;  // null for plain input
   bool started_ = false;
   bool at_end_ = false;
   bool regular_ = false;
-  bool inflating_ = false;
-  bool member_done_ = false;
   uint64_t file_size_ = 0;
   unsigned char* mapping_ = nullptr;
   int mapping_slot_ = -1;  // in the SIGBUS handler's table
-  z_stream zstream_;
 };
 
 namespace {

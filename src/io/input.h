@@ -1,8 +1,9 @@
 #pragma once
 // The number scanner of the text readers and the scoped redirection of the
 // process-wide input stream to the file named by flags::input_file.
-// Input compressed with gzip is recognised by its magic bytes and inflated on
-// the fly, so the scanner sees the decompressed bytes.
+// Input compressed with gzip, bzip2, xz or zstd is recognised by its magic
+// bytes and decompressed on the fly (io/decompress.h), so the scanner sees the
+// decompressed bytes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,13 +32,13 @@ uint64_t InputSizeBound();
 // file that SetupGraphInput() opened, it is mapped: TakeBufferedInput() gives
 // all its unscanned bytes at once and ReadInputBlock() nothing more. Otherwise
 // TakeBufferedInput() gives what is buffered, then ReadInputBlock() the rest,
-// with the read and gzip errors of nextInt(). Either way the bytes given are
+// with the read and decompression errors of nextInt(). Either way the bytes given are
 // counted as scanned, so nextInt() does not see them again.
 bool InputIsMapped();
 Span<unsigned char> TakeBufferedInput();
 // The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at the
-// end of the input. Blocks are of the size that nextInt() reads, so that an
-// inflate error cuts the input at the same byte for both.
+// end of the input. Blocks are of the size that nextInt() reads, so that a
+// decompression error cuts the input at the same byte for both.
 constexpr size_t kInputBlockBytes = size_t{1} << 18;
 size_t ReadInputBlock(unsigned char* into);
 // Drops the pages of a mapped input that lie wholly inside `scanned` from the

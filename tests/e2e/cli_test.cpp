@@ -144,16 +144,31 @@ TEST(CommandLine, RunTimeErrorsAreOneLineAndAFailedStatus) {
     std::string message;
   } cases[] = {
       {{"convert", "-i", "/nonexistent.el", "-F", "el"}, "No such file or directory: infile"},
-      {{"convert", "-i", "g.txt", "-F", "el"}, "Could not detect input format: !format.empty()"},
-      {{"convert", "-F", "el"}, "Could not detect input format: !format.empty()"},
       {{"convert", "-i", Fixture("tiny.el")}, "Could not detect output format: !format.empty()"},
       {{"convert", "-i", Fixture("tiny.el"), "-o", "/nonexistent/out.el"},
        "No such file or directory: outfile"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);
-    EXPECT_NE(run.exit_code, 0) << c.message;
+    EXPECT_EQ(run.exit_code, 1) << c.message;
     EXPECT_EQ(run.ErrLines(), Lines{c.message});
+  }
+}
+
+// The one error of two lines: what failed, then what to do about it.
+TEST(CommandLine, AnUndetectedInputFormatSaysHowToNameIt) {
+  const Lines expected = {
+      "Could not detect input format: !format.empty()",
+      "Name the input format with -f (one of bel, bin, el, mtx, nde, oly, tsv); for downloaded "
+      "edge lists with comment lines use -f el --lines"};
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"convert", "-i", "g.txt", "-F", "el"},
+        std::vector<std::string>{"convert", "-F", "el"},
+        std::vector<std::string>{"convert", "-i", "soc-Slashdot0902.txt.gz", "-F", "el"}}) {
+    const RunResult run = RunSgraph(args);
+    EXPECT_EQ(run.exit_code, 1) << args[2];
+    EXPECT_EQ(run.ErrLines(), expected) << args[2];
+    EXPECT_EQ(run.out, "");
   }
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::vector<std::string> kReadable = {"el", "tsv", "nde", "oly", "bin", "bel"};
-const std::vector<std::string> kWritable = {"el", "tsv", "nde", "oly", "bin"};
+const std::vector<std::string> kReadable = {"el", "tsv", "nde", "oly", "mtx", "bin", "bel"};
+const std::vector<std::string> kWritable = {"el", "tsv", "nde", "oly", "mtx", "bin"};
 
 TEST(FormatConversions, EveryReaderAgainstEveryWriterOnTheGoldenFixtures) {
   TempDir dir;
@@ -59,7 +59,7 @@ TEST(FormatConversions, FormatsChosenByTheEndOfTheFileName) {
 
 TEST(FormatConversions, TextFormatsReadGzipInput) {
   TempDir dir;
-  for (const char* format : {"tsv", "nde", "oly"}) {
+  for (const char* format : {"tsv", "nde", "oly", "mtx"}) {
     const std::string gz = dir / (std::string("g.") + format + ".gz");
     const std::string command = "gzip -c " + Fixture(std::string("tiny.") + format) + " > " + gz;
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -49,8 +49,9 @@ TEST(Pipeline, HelpListsTheSubCommandsInRegistrationOrder) {
     ASSERT_NE(at, std::string::npos) << name;
     last = at + 1;
   }
-  EXPECT_NE(help.find("-f,--input-format TEXT in {bel,bin,el,nde,oly,tsv}"), std::string::npos);
-  EXPECT_NE(help.find("-F,--output-format TEXT in {bel,bin,el,nde,oly,tsv}"), std::string::npos);
+  EXPECT_NE(help.find("-f,--input-format TEXT in {bel,bin,el,mtx,nde,oly,tsv}"), std::string::npos);
+  EXPECT_NE(help.find("-F,--output-format TEXT in {bel,bin,el,mtx,nde,oly,tsv}"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ class AtEveryThreadCount : public testing::Test {
     const std::string text = SkewedEdgeText(30000, 120000, 5);
     WriteFile(*inputs_ / "g.el", text);
     ASSERT_EQ(std::system(("gzip -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.gz").c_str()), 0);
-    for (const char* to : {"bin", "tsv", "nde", "oly"})
+    for (const char* to : {"bin", "tsv", "nde", "oly", "mtx"})
       ASSERT_EQ(
           RunSgraph({"-t", "1", "convert", *inputs_ / "g.el", *inputs_ / "g." + std::string(to)})
               .exit_code,
@@ -117,6 +117,13 @@ class AtEveryThreadCount : public testing::Test {
     const size_t targets = 12 + 4 * (30000 + 1);
     bin.replace(targets + 4 * 20000, 4, Words({0}));
     WriteFile(*inputs_ / "broken.bin", bin);
+    // In blocks, which are decoded side by side.
+    ASSERT_EQ(
+        std::system(("xz -T2 --block-size=200KiB -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.xz")
+                        .c_str()),
+        0);
+    ASSERT_EQ(std::system(("zstd -q -c " + *inputs_ / "g.mtx > " + *inputs_ / "g.mtx.zst").c_str()),
+              0);
     // Text whose last record names an id no graph can hold.
     WriteFile(*inputs_ / "huge.el", text + "5 4294967295\n");
   }
@@ -135,6 +142,10 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
       {"el to nde", {"convert", "@in/g.el", "@out/g.nde"}},
       {"el to oly", {"convert", "@in/g.el", "@out/g.oly"}},
       {"gzip el to bin", {"convert", "@in/g.el.gz", "@out/g.bin"}},
+      {"xz el to el", {"convert", "@in/g.el.xz", "@out/g.el"}},
+      {"el to mtx", {"convert", "@in/g.el", "@out/g.mtx"}},
+      {"mtx to oly", {"convert", "@in/g.mtx", "@out/g.oly"}},
+      {"zstd mtx to bin", {"convert", "@in/g.mtx.zst", "@out/g.bin"}},
       {"el from standard input", {"convert", "-f", "el", "-F", "el"}, true},
       {"bin to el", {"convert", "@in/g.bin", "@out/g.el"}},
       {"tsv to nde", {"convert", "@in/g.tsv", "@out/g.nde"}},

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "compressed_text.h"
 #include "flags.h"
 #include "formats/edge_list.h"
 #include "io/number_chunks.h"
@@ -360,6 +361,48 @@ TEST(TextEdges, GzipInputGivesTheRecordsAndErrorsOfTheNextIntLoop) {
         const ScopedThreads scoped(threads);
         EXPECT_EQ(ReadByChunks(path, width, kMaxNodeId + 1, 0), expected)
             << c.name << " width " << width << " threads " << threads;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The other kinds through the same path: two streams, cut short, and with a
+// wrong check value at the end.
+TEST(TextEdges, EveryCompressionGivesTheRecordsAndErrorsOfTheNextIntLoop) {
+  std::mt19937 random(4);
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 150000; ++i) text += std::to_string(random() % 5000) + (i % 2 ? "\n" : " ");
+  const std::string path = dir / "g.txt";
+  for (const Compression kind : {Compression::kBzip2, Compression::kXz, Compression::kZstd}) {
+    const std::string name = CompressionName(kind);
+    const std::string whole = Compressed(kind, text.substr(0, text.size() / 3)) +
+                              Compressed(kind, text.substr(text.size() / 3));
+    std::string damaged = whole;
+    damaged[damaged.size() - 2] ^= 0x5a;
+    const struct {
+      const char* what;
+      std::string bytes;
+      std::string error;
+    } cases[] = {
+        {"streams", whole, ""},
+        {"truncated", whole.substr(0, whole.size() / 2), "Truncated " + name + " data: " + path},
+        {"damaged", damaged, "Invalid " + name + " data: " + path},
+    };
+    for (const auto& c : cases) {
+      WriteFile(path, c.bytes);
+      for (const int width : {2, 3}) {
+        const Outcome expected = ReadByNextInt(path, width, kMaxNodeId + 1);
+        EXPECT_EQ(expected.error, c.error) << name << " " << c.what;
+        for (const unsigned threads : {1u, 3u}) {
+          const ScopedThreads scoped(threads);
+          EXPECT_EQ(ReadByChunks(path, width, kMaxNodeId + 1, 0), expected)
+              << name << " " << c.what << " width " << width << " threads " << threads;
+        }
       }
     }
   }

@@ -1,0 +1,12 @@
+#pragma once
+// The binary readers map their file and use it in place, so compressed input
+// cannot be decompressed on the fly as the text readers do; it is refused
+// clearly.
+#include <string>
+
+#include "io/mapped_file.h"
+
+// Throws "<name> is <kind>-compressed: decompress it before reading it as
+// <format>" when the mapped file starts a gzip, bzip2, xz or zstd stream.
+void RefuseCompressedInput(const MemoryMappedFile& file, const std::string& name,
+                           const std::string& format);

@@ -1,0 +1,290 @@
+#include "io/decompress.h"
+
+#include <bzlib.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "util/parallel.h"
+
+namespace {
+
+// Compressed bytes read at a time.
+constexpr size_t kCompressedBlockBytes = size_t{1} << 18;
+// The most memory a stream may ask for (the window of its matches): the
+// largest presets need 65 MiB (xz) and 128 MiB (zstd), while a header alone
+// may ask for gigabytes.
+constexpr int kLargestWindowLog = 30;
+constexpr uint64_t kMemoryLimit = uint64_t{1} << kLargestWindowLog;
+// The memory that xz blocks decoded side by side may take; past it, fewer
+// threads decode.
+constexpr uint64_t kThreadedMemory = uint64_t{128} << 20;
+
+bool Begins(const unsigned char* bytes, uint64_t size, const char* magic, size_t length) {
+  return size >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+}  // namespace
+
+Compression CompressionOf(const unsigned char* bytes, uint64_t size) {
+  if (Begins(bytes, size, "\x1f\x8b", 2)) return Compression::kGzip;
+  // "BZh", the block size digit, then the magic of a block or of the stream's end.
+  if (size >= 10 && Begins(bytes, size, "BZh", 3) && bytes[3] >= '1' && bytes[3] <= '9' &&
+      (std::memcmp(bytes + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
+       std::memcmp(bytes + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0))
+    return Compression::kBzip2;
+  if (Begins(bytes, size, "\xfd\x37\x7a\x58\x5a\x00", 6)) return Compression::kXz;
+  // A frame, or a skippable frame (magic 0x184d2a50 to 0x184d2a5f, little-endian).
+  if (Begins(bytes, size, "\x28\xb5\x2f\xfd", 4) ||
+      (size >= 4 && (bytes[0] & 0xf0) == 0x50 && std::memcmp(bytes + 1, "\x2a\x4d\x18", 3) == 0))
+    return Compression::kZstd;
+  return Compression::kNone;
+}
+
+const char* CompressionName(Compression kind) {
+  switch (kind) {
+    case Compression::kGzip:
+      return "gzip";
+    case Compression::kBzip2:
+      return "bzip2";
+    case Compression::kXz:
+      return "xz";
+    case Compression::kZstd:
+      return "zstd";
+    case Compression::kNone:
+      break;
+  }
+  return "plain";
+}
+
+Decompressor::Decompressor(Compression kind, std::vector<unsigned char> head, ReadRaw read,
+                           std::string name)
+    : in_(std::move(head)), kind_(kind), read_(std::move(read)), name_(std::move(name)) {
+  in_end_ = in_.size();
+  in_.resize(std::max(in_.size(), kCompressedBlockBytes));
+}
+
+void Decompressor::Fail(const char* what) const {
+  throw std::runtime_error(std::string(what) + " " + CompressionName(kind_) + " data: " + name_);
+}
+
+size_t Decompressor::Decompress(unsigned char* into, size_t n) {
+  for (;;) {
+    if (in_pos_ == in_end_ && !input_ended_) {
+      in_pos_ = 0;
+      in_end_ = read_(in_.data(), in_.size());
+      input_ended_ = in_end_ == 0;
+    }
+    const bool has_input = in_pos_ < in_end_;
+    if (!has_input && at_stream_end_) return 0;
+    if (has_input) at_stream_end_ = false;
+    const size_t taken_before = in_pos_;
+    size_t produced = 0;
+    const Step step = Run(into, n, input_ended_, produced);
+    if (step == Step::kError) Fail("Invalid");
+    if (step == Step::kTooMuchMemory)
+      throw std::runtime_error("Cannot decompress " + name_ + ": its " + CompressionName(kind_) +
+                               " data needs more than " + std::to_string(kMemoryLimit >> 20) +
+                               " MiB of memory");
+    if (step == Step::kStreamEnd) at_stream_end_ = true;
+    if (produced > 0) return produced;
+    if (in_pos_ == taken_before) {
+      // No byte taken and none given. With input at hand the library would
+      // take some; without, it needs input that is not there.
+      if (has_input) Fail("Invalid");
+      if (step == Step::kGoOn) Fail("Truncated");
+    }
+  }
+}
+
+bool Decompressor::StartsCleanly() {
+  unsigned char out[4096];
+  size_t produced = 0;
+  return Run(out, sizeof out, false, produced) != Step::kError;
+}
+
+namespace {
+
+class GzipDecompressor : public Decompressor {
+ public:
+  GzipDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
+      : Decompressor(Compression::kGzip, std::move(head), std::move(read), name) {
+    std::memset(&stream_, 0, sizeof stream_);
+    if (inflateInit2(&stream_, 15 + 16) != Z_OK)
+      throw std::runtime_error("Cannot start gzip decompression: " + name);
+  }
+  ~GzipDecompressor() override { inflateEnd(&stream_); }
+
+ private:
+  Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
+    stream_.next_in = in_.data() + in_pos_;
+    stream_.avail_in = static_cast<uInt>(in_end_ - in_pos_);
+    stream_.next_out = into;
+    stream_.avail_out = static_cast<uInt>(std::min<size_t>(n, UINT_MAX));
+    const uInt room = stream_.avail_out;
+    const int status = inflate(&stream_, Z_NO_FLUSH);
+    in_pos_ = in_end_ - stream_.avail_in;
+    produced = room - stream_.avail_out;
+    if (status == Z_STREAM_END) {
+      // Concatenated members read as one stream.
+      inflateReset(&stream_);
+      return Step::kStreamEnd;
+    }
+    // Z_BUF_ERROR: no progress was possible without more input.
+    return status == Z_OK || status == Z_BUF_ERROR ? Step::kGoOn : Step::kError;
+  }
+
+  z_stream stream_;
+};
+
+class Bzip2Decompressor : public Decompressor {
+ public:
+  Bzip2Decompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
+      : Decompressor(Compression::kBzip2, std::move(head), std::move(read), name) {
+    Init();
+  }
+  ~Bzip2Decompressor() override { BZ2_bzDecompressEnd(&stream_); }
+
+ private:
+  void Init() {
+    std::memset(&stream_, 0, sizeof stream_);
+    if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK)
+      throw std::runtime_error("Cannot start bzip2 decompression: " + name());
+  }
+
+  Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
+    stream_.next_in = reinterpret_cast<char*>(in_.data() + in_pos_);
+    stream_.avail_in = static_cast<unsigned>(in_end_ - in_pos_);
+    stream_.next_out = reinterpret_cast<char*>(into);
+    stream_.avail_out = static_cast<unsigned>(std::min<size_t>(n, UINT_MAX));
+    const unsigned room = stream_.avail_out;
+    const int status = BZ2_bzDecompress(&stream_);
+    in_pos_ = in_end_ - stream_.avail_in;
+    produced = room - stream_.avail_out;
+    if (status == BZ_STREAM_END) {
+      // Concatenated streams (parallel compressors write them) read as one.
+      BZ2_bzDecompressEnd(&stream_);
+      Init();
+      return Step::kStreamEnd;
+    }
+    return status == BZ_OK ? Step::kGoOn : Step::kError;
+  }
+
+  bz_stream stream_;
+};
+
+class XzDecompressor : public Decompressor {
+ public:
+  XzDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
+      : Decompressor(Compression::kXz, std::move(head), std::move(read), name) {
+    // Concatenated streams and their padding read as one; the end of the last
+    // one is only known at LZMA_FINISH. Streams of several blocks (those of
+    // multi-threaded compressors) are decoded on the run's threads, a block
+    // each, within a memory budget; their bytes and errors come out in order,
+    // as a single thread gives them.
+    lzma_mt options{};
+    options.flags = LZMA_CONCATENATED;
+    options.threads = ThreadCount();
+    options.memlimit_threading = kThreadedMemory;
+    options.memlimit_stop = kMemoryLimit;
+    if (lzma_stream_decoder_mt(&stream_, &options) != LZMA_OK)
+      throw std::runtime_error("Cannot start xz decompression: " + name);
+  }
+  ~XzDecompressor() override { lzma_end(&stream_); }
+
+ private:
+  Step Run(unsigned char* into, size_t n, bool finish, size_t& produced) override {
+    stream_.next_in = in_.data() + in_pos_;
+    stream_.avail_in = in_end_ - in_pos_;
+    stream_.next_out = into;
+    stream_.avail_out = n;
+    const lzma_ret status = lzma_code(&stream_, finish ? LZMA_FINISH : LZMA_RUN);
+    in_pos_ = in_end_ - stream_.avail_in;
+    produced = n - stream_.avail_out;
+    switch (status) {
+      case LZMA_STREAM_END:
+        return Step::kStreamEnd;
+      case LZMA_OK:
+      case LZMA_BUF_ERROR:  // no progress was possible without more input
+        return Step::kGoOn;
+      case LZMA_MEM_ERROR:
+        throw std::bad_alloc();
+      case LZMA_MEMLIMIT_ERROR:
+        return Step::kTooMuchMemory;
+      default:
+        return Step::kError;
+    }
+  }
+
+  lzma_stream stream_ = LZMA_STREAM_INIT;
+};
+
+class ZstdDecompressor : public Decompressor {
+ public:
+  ZstdDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
+      : Decompressor(Compression::kZstd, std::move(head), std::move(read), name),
+        stream_(ZSTD_createDStream()) {
+    if (stream_ == nullptr || ZSTD_isError(ZSTD_initDStream(stream_)) ||
+        ZSTD_isError(ZSTD_DCtx_setParameter(stream_, ZSTD_d_windowLogMax, kLargestWindowLog)))
+      throw std::runtime_error("Cannot start zstd decompression: " + name);
+  }
+  ~ZstdDecompressor() override { ZSTD_freeDStream(stream_); }
+
+ private:
+  Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
+    ZSTD_inBuffer in{in_.data() + in_pos_, in_end_ - in_pos_, 0};
+    ZSTD_outBuffer out{into, n, 0};
+    const size_t status = ZSTD_decompressStream(stream_, &out, &in);
+    in_pos_ += in.pos;
+    produced = out.pos;
+    if (ZSTD_isError(status)) {
+      switch (ZSTD_getErrorCode(status)) {
+        case ZSTD_error_memory_allocation:
+          throw std::bad_alloc();
+        case ZSTD_error_frameParameter_windowTooLarge:
+          return Step::kTooMuchMemory;
+        default:
+          return Step::kError;
+      }
+    }
+    // 0: a frame ended and all its bytes are out; the next frame may follow.
+    return status == 0 ? Step::kStreamEnd : Step::kGoOn;
+  }
+
+  ZSTD_DStream* stream_;
+};
+
+}  // namespace
+
+std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
+                                                Decompressor::ReadRaw read,
+                                                const std::string& name) {
+  switch (kind) {
+    case Compression::kGzip:
+      return std::make_unique<GzipDecompressor>(std::move(head), std::move(read), name);
+    case Compression::kBzip2:
+      return std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+    case Compression::kXz:
+      return std::make_unique<XzDecompressor>(std::move(head), std::move(read), name);
+    case Compression::kZstd:
+      return std::make_unique<ZstdDecompressor>(std::move(head), std::move(read), name);
+    case Compression::kNone:
+      break;
+  }
+  throw std::logic_error("no decompressor for plain input");
+}
+
+bool StartsCleanStream(Compression kind, const unsigned char* bytes, uint64_t size) {
+  if (kind == Compression::kNone) return false;
+  constexpr uint64_t kProbeBytes = 1 << 16;
+  std::vector<unsigned char> head(bytes, bytes + std::min(size, kProbeBytes));
+  const auto nothing_more = [](unsigned char*, size_t) -> size_t { return 0; };
+  return StartDecompressor(kind, std::move(head), nothing_more, "")->StartsCleanly();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The compressed kinds that input is recognised as by its first bytes, and a
+// streaming decoder for each: gzip (zlib), bzip2 (libbz2), xz (liblzma) and
+// zstd (libzstd). Concatenated streams of one kind decode as one stream.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class Compression { kNone, kGzip, kBzip2, kXz, kZstd };
+
+// The leading bytes that CompressionOf() looks at, at most.
+constexpr size_t kCompressionMagicBytes = 10;
+
+// The kind whose magic bytes begin bytes[0, size), or kNone.
+Compression CompressionOf(const unsigned char* bytes, uint64_t size);
+
+// "gzip", "bzip2", "xz" or "zstd".
+const char* CompressionName(Compression kind);
+
+// Whether bytes[0, size) begin a stream of that kind that decodes without
+// error as far as a short probe goes: magic bytes alone can be the start of a
+// binary file's count.
+bool StartsCleanStream(Compression kind, const unsigned char* bytes, uint64_t size);
+
+// Pulls compressed bytes through `read` (up to n into a buffer; 0 at the end
+// of the file) and hands out the decompressed bytes.
+class Decompressor {
+ public:
+  using ReadRaw = std::function<size_t(unsigned char* into, size_t n)>;
+  virtual ~Decompressor() = default;
+
+  // The next decompressed bytes, at least one and at most n, into `into`; 0
+  // once the input ends after a whole stream. Throws "Truncated <kind> data:
+  // <name>" when the input ends inside a stream and "Invalid <kind> data:
+  // <name>" when it does not decode.
+  size_t Decompress(unsigned char* into, size_t n);
+  // Whether the first call of the library on the bytes read so far finds no
+  // error.
+  bool StartsCleanly();
+
+ protected:
+  enum class Step { kGoOn, kStreamEnd, kError, kTooMuchMemory };
+
+  Decompressor(Compression kind, std::vector<unsigned char> head, ReadRaw read, std::string name);
+  // One call of the library on in_[in_pos_, in_end_) into into[0, n): moves
+  // in_pos_ past what it took and sets `produced`. `finish`: no input follows.
+  virtual Step Run(unsigned char* into, size_t n, bool finish, size_t& produced) = 0;
+  [[noreturn]] void Fail(const char* what) const;
+  const std::string& name() const { return name_; }
+
+  std::vector<unsigned char> in_;  // compressed bytes read ahead
+  size_t in_pos_ = 0, in_end_ = 0;
+
+ private:
+  Compression kind_;
+  ReadRaw read_;
+  std::string name_;
+  bool input_ended_ = false;
+  bool at_stream_end_ = false;  // the last stream ended and no byte of another was taken
+};
+
+// The decoder of `kind` for input whose first bytes, `head`, are already
+// read; the rest comes through `read`. `name` names the input in errors.
+std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
+                                                Decompressor::ReadRaw read,
+                                                const std::string& name);

@@ -1,0 +1,176 @@
+#include "io/decompress.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compressed_text.h"
+#include "scoped_threads.h"
+
+namespace {
+
+// Edge lines with long runs and repeats: matches that reach far back and
+// give many bytes for a few, so that a decoder holds output it could not hand
+// out yet.
+std::string SampleText(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i)
+    text += std::to_string(i % 300) + std::string(i % 7 == 0 ? 200 : 1, ' ') +
+            std::to_string(i * 31 % 1000) + "\n";
+  return text;
+}
+
+// The bytes `compressed` decompressed: the first `head` given at the start,
+// the rest through reads of at most `piece` bytes, handed out in calls for at
+// most n bytes.
+std::string DecompressAll(Compression kind, const std::string& compressed, size_t head,
+                          size_t piece, size_t n) {
+  head = std::min(head, compressed.size());
+  size_t at = head;
+  const auto read = [&](unsigned char* into, size_t room) {
+    const size_t got = std::min({room, piece, compressed.size() - at});
+    std::memcpy(into, compressed.data() + at, got);
+    at += got;
+    return got;
+  };
+  auto decompressor = StartDecompressor(
+      kind, std::vector<unsigned char>(compressed.begin(), compressed.begin() + head), read, "g");
+  std::string text;
+  std::vector<unsigned char> out(n);
+  for (;;) {
+    const size_t got = decompressor->Decompress(out.data(), n);
+    if (got == 0) return text;
+    EXPECT_LE(got, n);
+    text.append(reinterpret_cast<const char*>(out.data()), got);
+  }
+}
+
+// Edge lines of pseudo-random ids: text that compresses to about a third.
+std::string RandomEdges(int lines) {
+  std::string text;
+  uint64_t state = 7;
+  for (int i = 0; i < lines; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    text += std::to_string(state >> 44) + " " + std::to_string(state >> 20 & 0xfffff) + "\n";
+  }
+  return text;
+}
+
+std::string ErrorOf(Compression kind, const std::string& compressed) {
+  try {
+    DecompressAll(kind, compressed, kCompressionMagicBytes, 1 << 16, 1 << 16);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+const unsigned char* Bytes(const std::string& text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+TEST(Decompress, MagicBytesNameTheKind) {
+  const struct {
+    std::string bytes;
+    Compression kind;
+  } cases[] = {
+      {"\x1f\x8b", Compression::kGzip},
+      {std::string("BZh91AY&SY"), Compression::kBzip2},
+      {std::string("BZh1\x17\x72\x45\x38\x50\x90", 10), Compression::kBzip2},
+      {std::string("BZh9 1 2\n0 1\n"), Compression::kNone},  // text, not a block
+      {std::string("BZh0"
+                   "1AY&SY"),
+       Compression::kNone},
+      {std::string("\xfd"
+                   "7zXZ\0",
+                   6),
+       Compression::kXz},
+      {std::string("\xfd"
+                   "7zXZ",
+                   5),
+       Compression::kNone},
+      {"\x28\xb5\x2f\xfd", Compression::kZstd},
+      {"\x5a\x2a\x4d\x18", Compression::kZstd},  // a skippable frame
+      {"\x28\xb5\x2f", Compression::kNone},
+      {"0 1\n", Compression::kNone},
+      {"", Compression::kNone},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CompressionOf(Bytes(c.bytes), c.bytes.size()), c.kind) << c.bytes;
+  for (const Compression kind : EveryCompression())
+    EXPECT_EQ(CompressionOf(Bytes(Compressed(kind, "0 1\n")), 10), kind) << CompressionName(kind);
+}
+
+TEST(Decompress, AnySizesOfReadsAndOfOutputsGiveTheText) {
+  const std::string text = SampleText(3000);
+  for (const Compression kind : EveryCompression()) {
+    // Two streams: concatenated streams read as one.
+    const std::string compressed = Compressed(kind, text) + Compressed(kind, "0 1\n");
+    const struct {
+      size_t head, piece, n;
+    } sizes[] = {{10, 1 << 18, 1 << 18}, {10, 1, 1}, {0, 7, 3}, {4, 1 << 18, 1}, {10, 5, 4096}};
+    for (const auto& s : sizes)
+      ASSERT_EQ(DecompressAll(kind, compressed, s.head, s.piece, s.n), text + "0 1\n")
+          << CompressionName(kind) << " head " << s.head << " reads " << s.piece << " outputs "
+          << s.n;
+    EXPECT_EQ(DecompressAll(kind, Compressed(kind, ""), 10, 1, 1), "") << CompressionName(kind);
+  }
+}
+
+TEST(Decompress, EveryCutIsTruncatedAndTrailingBytesAreInvalid) {
+  const std::string text = SampleText(40);
+  for (const Compression kind : EveryCompression()) {
+    const std::string compressed = Compressed(kind, text);
+    const std::string name = CompressionName(kind);
+    for (size_t cut = kCompressionMagicBytes; cut < compressed.size(); ++cut)
+      ASSERT_EQ(ErrorOf(kind, compressed.substr(0, cut)), "Truncated " + name + " data: g")
+          << name << " cut at " << cut << " of " << compressed.size();
+    EXPECT_EQ(ErrorOf(kind, compressed + "0 1\n0 2\n1 2\n1 3\n"), "Invalid " + name + " data: g")
+        << name;
+  }
+}
+
+// Blocks are decoded side by side when threads are allowed; the bytes, and
+// the errors of a cut or a damaged block, are those of one thread.
+TEST(Decompress, XzBlocksDecodeAlikeOnOneAndThreeThreads) {
+  const std::string text = RandomEdges(60000);
+  const std::string blocks = XzInBlocks(text, 1 << 16);
+  std::string damaged = blocks;
+  damaged[blocks.size() / 2] ^= 0x5a;
+  for (const unsigned threads : {1u, 3u}) {
+    const ScopedThreads scoped(threads);
+    EXPECT_EQ(DecompressAll(Compression::kXz, blocks, 10, 1 << 18, 1 << 18), text) << threads;
+    for (const size_t cut : {size_t{100}, blocks.size() / 3, blocks.size() - 30})
+      EXPECT_EQ(ErrorOf(Compression::kXz, blocks.substr(0, cut)), "Truncated xz data: g")
+          << threads << " threads, cut at " << cut;
+    EXPECT_EQ(ErrorOf(Compression::kXz, damaged), "Invalid xz data: g") << threads;
+  }
+}
+
+// Magic bytes followed by what a bel file's records look like are not a
+// stream; a stream's first 64 KiB are, however long it is.
+TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {
+  std::string records;
+  for (uint32_t i = 0; i < 1000; ++i)
+    for (const uint32_t id : {i, i + 1}) records.append(reinterpret_cast<const char*>(&id), 4);
+  const std::string magics[] = {"\x1f\x8b\x08\x00", "BZh91AY&SY",
+                                std::string("\xfd"
+                                            "7zXZ\0",
+                                            6),
+                                "\x28\xb5\x2f\xfd"};
+  for (const Compression kind : EveryCompression()) {
+    const std::string compressed = Compressed(kind, RandomEdges(50000));
+    EXPECT_GT(compressed.size(), 1u << 16) << CompressionName(kind);
+    EXPECT_TRUE(StartsCleanStream(kind, Bytes(compressed), compressed.size()))
+        << CompressionName(kind);
+    const std::string fake = magics[static_cast<int>(kind) - 1] + records;
+    ASSERT_EQ(CompressionOf(Bytes(fake), fake.size()), kind);
+    EXPECT_FALSE(StartsCleanStream(kind, Bytes(fake), fake.size())) << CompressionName(kind);
+  }
+}
+
+}  // namespace
