@@ -1,7 +1,8 @@
 // The public graphs of the data sets folder read as downloaded (gzip, '#' or
-// '%' comment lines, CRLF, extra columns), with --lines: their size, what was
-// dropped, their triangles and their degeneracy. Skipped when the folder is
-// absent.
+// '%' comment lines, CRLF, extra columns), with --lines, and the Matrix Market
+// files by their name: their size, what was dropped, their triangles and their
+// degeneracy; one of them again after recompression with each other
+// compressor. Skipped when the folder is absent.
 //
 // Where the figures come from:
 // - nodes (largest id + 1), records, self-loops and undirected edges: the
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,55 @@ TEST(DownloadedGraphs, WithoutLinesAFileThatStartsWithACommentLineIsWarnedOf) {
                                 " starts with a comment line; its numbers are read as node ids "
                                 "(use --lines to skip comment lines)";
     EXPECT_EQ(run.ErrLines().front() == warning, g.comment_lines) << g.file;
+  }
+}
+
+// The Matrix Market files: the format from the name, the node count from the
+// size line (ids 1-based), no line mode needed.
+TEST(DownloadedGraphs, MatrixMarketFilesReadByTheirNameHaveTheirSizeTrianglesAndDegeneracy) {
+  const struct {
+    const char* file;
+    uint64_t nodes, edges, triangles, degeneracy;
+  } cases[] = {
+      {"soc-dolphins.mtx.gz", 62, 159, 95, 4},
+      {"road-usroads.mtx.gz", 129164, 165435, 4237, 3},
+  };
+  for (const auto& g : cases) {
+    const std::string path = Dataset(g.file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    const RunResult run =
+        RunSgraph({"--quiet", "-i", path, "info", "triangle_counting", "degeneracy"});
+    ASSERT_EQ(run.exit_code, 0) << g.file << ": " << run.err;
+    const Lines lines = run.ErrLines();
+    EXPECT_EQ(Value(lines, "Nodes:"), std::to_string(g.nodes)) << g.file;
+    EXPECT_EQ(Value(lines, "Edges:"), std::to_string(g.edges)) << g.file;
+    EXPECT_EQ(Value(lines, "Triangles:"), std::to_string(g.triangles)) << g.file;
+    EXPECT_EQ(Value(lines, "Degeneracy:"), std::to_string(g.degeneracy)) << g.file;
+  }
+}
+
+// A downloaded file recompressed by each compressor's own tool reads as the
+// gzip original does, whatever its name says.
+TEST(DownloadedGraphs, RecompressedCopiesReadAsTheOriginal) {
+  const std::string path = Dataset("Wiki-Vote.txt.gz");
+  if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+  const std::vector<std::string> args = {"--quiet", "--lines", "-f",
+                                         "el",      "info",    "triangle_counting"};
+  std::vector<std::string> original = args;
+  original.insert(original.begin() + 4, {"-i", path});
+  const RunResult expected = RunSgraph(original);
+  ASSERT_EQ(expected.exit_code, 0) << expected.err;
+  const TempDir dir;
+  for (const char* tool : {"bzip2", "xz", "zstd -q"}) {
+    const std::string copy = dir / ("Wiki-Vote." + std::string(tool).substr(0, 4));
+    ASSERT_EQ(std::system(("gzip -dc '" + path + "' | " + tool + " -c > '" + copy + "'").c_str()),
+              0)
+        << tool;
+    std::vector<std::string> recompressed = args;
+    recompressed.insert(recompressed.begin() + 4, {"-i", copy});
+    const RunResult run = RunSgraph(recompressed);
+    ASSERT_EQ(run.exit_code, 0) << tool << ": " << run.err;
+    EXPECT_EQ(run.ErrLines(), expected.ErrLines()) << tool;
   }
 }
 
