@@ -11,6 +11,7 @@
 #include "formats/text_chunks.h"
 #include "io/input.h"
 #include "io/input_blocks.h"
+#include "io/text_lines.h"
 #include "util/first_error.h"
 #include "util/parallel.h"
 
@@ -19,23 +20,6 @@ namespace {
 constexpr uint64_t kIdBound = kMaxNodeId + 1;
 
 std::string InputName() { return flags::input_file.empty() ? "standard input" : flags::input_file; }
-
-// The chunk boundaries of bytes[0, size): 0, then one about every chunk_bytes,
-// each moved forward to just after the next line feed, then size.
-std::vector<uint64_t> SplitAfterLineFeeds(const unsigned char* bytes, uint64_t size,
-                                          uint64_t chunk_bytes) {
-  std::vector<uint64_t> bounds{0};
-  uint64_t at = 0;
-  while (size - at > chunk_bytes) {
-    const void* feed = std::memchr(bytes + at + chunk_bytes, '\n', size - at - chunk_bytes);
-    if (feed == nullptr) break;
-    at = static_cast<uint64_t>(static_cast<const unsigned char*>(feed) - bytes) + 1;
-    if (at == size) break;
-    bounds.push_back(at);
-  }
-  bounds.push_back(size);
-  return bounds;
-}
 
 // The line feeds of a chunk, which number its lines, and a bound on its
 // records: a record's line has at least three bytes ("1 2") and does not
@@ -81,7 +65,7 @@ void ReadMappedInOrder(int width, Span<unsigned char> bytes, uint64_t piece_byte
   const std::string name = InputName();
   LineRecordScanner scanner(width, kIdBound, 0, name);
   const auto on_record = AppendInOrder(pairs, progress, max_id, self_loops);
-  const std::vector<uint64_t> bounds = SplitAfterLineFeeds(bytes.data(), bytes.size(), piece_bytes);
+  const std::vector<uint64_t> bounds = SplitAtLineFeeds(bytes.data(), bytes.size(), piece_bytes);
   for (uint64_t c = 0; c + 1 < bounds.size(); ++c) {
     scanner.Feed(bytes.data() + bounds[c], bytes.data() + bounds[c + 1], on_record);
     ReleaseInputPages(Piece(bytes, bounds[c], bounds[c + 1]));
@@ -95,7 +79,7 @@ void ReadMappedInOrder(int width, Span<unsigned char> bytes, uint64_t piece_byte
 void ReadMappedChunks(int width, Span<unsigned char> bytes, uint64_t chunk_bytes, PairBuffer& pairs,
                       ProgressReporter& progress, uint64_t& max_id, uint64_t& self_loops) {
   const unsigned char* data = bytes.data();
-  const std::vector<uint64_t> bounds = SplitAfterLineFeeds(data, bytes.size(), chunk_bytes);
+  const std::vector<uint64_t> bounds = SplitAtLineFeeds(data, bytes.size(), chunk_bytes);
   const uint64_t chunks = bounds.size() - 1;
   std::vector<LineCount> counts(chunks);
 #pragma omp parallel for schedule(dynamic, 1)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "captured_progress.h"
 #include "compressed_text.h"
 #include "flags.h"
 #include "formats/edge_list.h"
@@ -130,27 +131,6 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
              << "', progress of " << o.progress.size() << " bytes ending "
              << o.progress.substr(o.progress.size() - std::min<size_t>(o.progress.size(), 60));
 }
-
-// Standard error gathered for one scope, with the times of progress lines cut.
-class CapturedProgress {
- public:
-  CapturedProgress() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CapturedProgress() { std::cerr.rdbuf(previous_); }
-  std::string Text() const {
-    const std::string text = text_.str();
-    std::string cut;
-    size_t from = 0;
-    for (size_t at; (at = text.find("Time taken:", from)) != std::string::npos;) {
-      cut.append(text, from, at - from);
-      from = text.find("ms", at) + 2;
-    }
-    return cut.append(text, from, std::string::npos);
-  }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* previous_;
-};
 
 // A progress interval small enough for the small inputs of the tests.
 constexpr uint64_t kTestInterval = 3;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "captured_progress.h"
 #include "flags.h"
 #include "formats/line_reading.h"
 #include "graph/graph.h"
@@ -50,27 +51,6 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 }
 
 constexpr uint64_t kTestInterval = 3;
-
-// Standard error of one scope, the times of progress lines cut.
-class CapturedProgress {
- public:
-  CapturedProgress() : previous_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~CapturedProgress() { std::cerr.rdbuf(previous_); }
-  std::string Text() const {
-    const std::string text = text_.str();
-    std::string cut;
-    size_t from = 0;
-    for (size_t at; (at = text.find("Time taken:", from)) != std::string::npos;) {
-      cut.append(text, from, at - from);
-      from = text.find("ms", at) + 2;
-    }
-    return cut.append(text, from, std::string::npos);
-  }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* previous_;
-};
 
 // The field as the messages show it.
 std::string Quoted(const std::string& field) {
