@@ -2,9 +2,7 @@
 // far as the input can back them. The runs are made with a memory limit, so a
 // reservation the input cannot fill fails instead of passing unseen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,17 +26,8 @@ RunResult RunWithMemoryLimit(const std::vector<std::string>& args, const std::st
 #else
   std::string command = "ulimit -v 1000000; ";
 #endif
-  if (through_pipe) command += "cat " + dir / "stdin" + " | ";
-  command += SGRAPH_BINARY;
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  if (!through_pipe) command += " < " + dir / "stdin";
-  command += " > " + dir / "stdout" + " 2> " + dir / "stderr";
-  RunResult result;
-  const int status = std::system(command.c_str());
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  result.out = ReadFile(dir / "stdout");
-  result.err = ReadFile(dir / "stderr");
-  return result;
+  if (through_pipe) return RunSgraphInShell(command + "cat " + dir / "stdin" + " | ", args);
+  return RunSgraphInShell(command, args, dir / "stdin");
 }
 
 TEST(InputBounds, NdeNodeCountBeyondTheInputFailsOnTheInputNotOnMemory) {

@@ -3,9 +3,7 @@
 // allocation that still fails names memory and the phase. The sanitizers
 // reserve far more address space than the limits, so their builds skip these.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,20 +13,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Runs sgraph through the shell after `limit` (a ulimit command).
-RunResult RunUnder(const std::string& limit, const std::vector<std::string>& args) {
-  TempDir dir;
-  std::string command = limit + "; " + SGRAPH_BINARY;
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " > " + dir / "stdout" + " 2> " + dir / "stderr";
-  RunResult result;
-  const int status = std::system(command.c_str());
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  result.out = ReadFile(dir / "stdout");
-  result.err = ReadFile(dir / "stderr");
-  return result;
-}
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
@@ -42,7 +26,8 @@ TEST(MemoryLimits, NodeArraysBeyondTheAddressSpaceOrDataLimitAreRefusedAtOnce) {
   TempDir dir;
   WriteFile(dir / "g.el", "0 500000000");  // 12 bytes naming 500000001 nodes
   for (const char* limit : {"ulimit -v 1000000", "ulimit -d 1000000"}) {
-    const RunResult run = RunUnder(limit, {"degeneracy", "-i", dir / "g.el"});
+    const RunResult run =
+        RunSgraphInShell(std::string(limit) + "; ", {"degeneracy", "-i", dir / "g.el"});
     EXPECT_EQ(run.exit_code, 1) << limit;
     EXPECT_EQ(run.ErrLines(),
               Lines{"A graph of 500000001 nodes needs 4000000008 bytes for its node arrays, more "
@@ -58,7 +43,7 @@ TEST(MemoryLimits, AnAllocationThatStillFailsNamesMemoryAndThePhase) {
   TempDir dir;
   WriteFile(dir / "g.el", "0 127000000");
   const RunResult run =
-      RunUnder("ulimit -v 1000000", {"convert", "-i", dir / "g.el", "-o", dir / "g.nde"});
+      RunSgraphInShell("ulimit -v 1000000; ", {"convert", "-i", dir / "g.el", "-o", dir / "g.nde"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.ErrLines(), Lines{"Out of memory while writing the graph"});
   EXPECT_FALSE(FileExists(dir / "g.nde"));

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "temp_dir.h"
@@ -93,3 +94,18 @@ std::vector<std::string> MessageLines(const std::string& message) { return Split
 
 std::string Fixture(const std::string& name) { return std::string(SGRAPH_FIXTURES) + "/" + name; }
 std::string Dataset(const std::string& name) { return std::string(SGRAPH_DATASETS) + "/" + name; }
+
+RunResult RunSgraphInShell(const std::string& prefix, const std::vector<std::string>& args,
+                           const std::string& stdin_path) {
+  const TempDir dir;
+  std::string command = prefix + SGRAPH_BINARY;
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  if (!stdin_path.empty()) command += " < " + stdin_path;
+  command += " > " + dir / "stdout" + " 2> " + dir / "stderr";
+  RunResult result;
+  const int status = std::system(command.c_str());
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  result.out = ReadFile(dir / "stdout");
+  result.err = ReadFile(dir / "stderr");
+  return result;
+}

@@ -19,6 +19,12 @@ struct RunResult {
 // `input` is fed to standard input (empty: an empty standard input).
 RunResult RunSgraph(const std::vector<std::string>& args, const std::string& input = "");
 
+// Runs sgraph through the shell after `prefix` (shell commands such as
+// "ulimit -v 1000000; " or "cat in | "), with standard input from
+// `stdin_path` when it is not empty.
+RunResult RunSgraphInShell(const std::string& prefix, const std::vector<std::string>& args,
+                           const std::string& stdin_path = "");
+
 // The lines of a message as ErrLines() gives them ("first\nsecond": two).
 std::vector<std::string> MessageLines(const std::string& message);
 
