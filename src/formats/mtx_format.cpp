@@ -206,6 +206,7 @@ std::unique_ptr<Graph> ReadMTX(int options) {
 // Every edge once as "larger smaller\n", 1-based, in the order of the
 // lists; chunks formatted on every thread and written in order.
 void WriteMTX(const Graph* graph) {
+  CheckTargetsInRange(*graph);
   ChangeOutputFile output(flags::output_file);
   const uint64_t n = graph->size();
   const uint64_t edges = CountEdgesOnce(*graph);

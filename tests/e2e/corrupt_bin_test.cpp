@@ -32,7 +32,7 @@ TEST(CorruptBin, EveryWriterRefusesATargetBeyondTheNodeCountAndLeavesTheOutputAs
   TempDir dir;
   // Node 1 of 3 lists node 7; node 2 lists node 9 as well.
   WriteFile(dir / "g.bin", BinOf({{1, 2}, {2, 7}, {9}}));
-  for (const char* format : {"el", "tsv", "oly", "nde", "bin"}) {
+  for (const char* format : {"el", "tsv", "oly", "nde", "mtx", "bin"}) {
     const std::string output = dir / (std::string("out.") + format);
     WriteFile(output, "the file a user had\n");
     const RunResult run = RunSgraph({"convert", "-i", dir / "g.bin", "-o", output});
