@@ -15,7 +15,6 @@
 #include "graph/graph.h"
 #include "graph/memory_limit.h"
 #include "io/data_folder.h"
-#include "io/ordered_output.h"
 #include "io/output.h"
 #include "io/output_file.h"
 #include "io/progress.h"
@@ -77,24 +76,8 @@ void SaveData(const DegeneracyOrder& peeling) {
 // "id core\n" for every node in id order; chunks of nodes formatted on every
 // thread, written in order, a tick a node.
 void WriteCoreNumbers(const std::vector<node_t>& cores) {
-  // "4294967294 4294967294\n": both numbers at their longest.
-  constexpr uint64_t kLongestLine = 22;
-  const uint64_t n = cores.size();
   ChangeOutputFile output(core_numbers);
-  ProgressReporter progress("Outputting core numbers");
-  const uint64_t per_chunk = kChunkTextBytes / kLongestLine;
-  WriteChunksInOrder((n + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
-                     [&](uint64_t c, TextBuffer& text) {
-                       const uint64_t begin = c * per_chunk;
-                       const uint64_t end = std::min(n, begin + per_chunk);
-                       for (uint64_t i = begin; i < end; ++i) {
-                         text.Append(i);
-                         text.Append(' ');
-                         text.Append(uint64_t{cores[i]});
-                         text.Append('\n');
-                       }
-                       return end - begin;
-                     });
+  WriteNodeValueLines("Outputting core numbers", cores.data(), cores.size());
   output.Close();
 }
 

@@ -3,9 +3,14 @@
 // "smaller larger\n" per undirected edge, by the smaller end ascending, then in
 // list order, reported as "Outputting edges" with a tick per line. Chunks of
 // the lists are formatted on every thread and written in order.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "formats/list_chunks.h"
 #include "graph/graph.h"
+#include "io/ordered_output.h"
+#include "io/progress.h"
 
 // The text one thread formats at a time: a bound on each thread's buffer.
 constexpr uint64_t kChunkTextBytes = uint64_t{512} << 10;
@@ -25,3 +30,27 @@ uint64_t CountEdgesOnce(const Graph& graph);
 void CheckTargetsInRange(const Graph& graph);
 // That refusal for entry k of the flat target array.
 [[noreturn]] void ThrowTargetOutOfRange(const Graph& graph, uint64_t k);
+
+// "4294967294 4294967295\n": an id and a 32-bit value at their longest.
+constexpr uint64_t kLongestNodeLine = 22;
+
+// One line "i value\n" per node, i from 0, reported as `phase` with a tick
+// per line (the nde node section, degeneracy's core numbers). Chunks of nodes
+// are formatted on every thread and written in order.
+template <typename Value>
+void WriteNodeValueLines(const std::string& phase, const Value* values, uint64_t n) {
+  ProgressReporter progress(phase);
+  const uint64_t per_chunk = ItemsPerChunk(n, kChunkTextBytes / kLongestNodeLine);
+  WriteChunksInOrder((n + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
+                     [&](uint64_t c, TextBuffer& text) {
+                       const uint64_t begin = c * per_chunk;
+                       const uint64_t end = std::min(n, begin + per_chunk);
+                       for (uint64_t i = begin; i < end; ++i) {
+                         text.Append(i);
+                         text.Append(' ');
+                         text.Append(uint64_t{values[i]});
+                         text.Append('\n');
+                       }
+                       return end - begin;
+                     });
+}

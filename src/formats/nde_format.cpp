@@ -13,7 +13,6 @@
 #include "graph/memory_limit.h"
 #include "graph/pair_buffer.h"
 #include "io/input.h"
-#include "io/ordered_output.h"
 #include "io/output.h"
 
 namespace {
@@ -99,9 +98,6 @@ std::unique_ptr<Graph> ReadNDE(int options) {
   return graph;
 }
 
-// "4294967294 4294967295\n": an id and a degree at their longest.
-constexpr uint64_t kLongestNodeLine = 22;
-
 // Each node's count of edges, over the edges once at their smaller end, as
 // "Computing degrees" with a tick per adjacency entry. A target not below the
 // node count is refused, the first in list order, after the ticks of the
@@ -157,22 +153,7 @@ void WriteNDE(const Graph* graph) {
   const std::vector<edge_t> degrees = CountDegrees(*graph);
   ChangeOutputFile output(flags::output_file);
   write(n, '\n');
-  {
-    ProgressReporter progress("Outputting nodes");
-    const uint64_t per_chunk = ItemsPerChunk(n, kChunkTextBytes / kLongestNodeLine);
-    WriteChunksInOrder((uint64_t{n} + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
-                       [&](uint64_t c, TextBuffer& text) {
-                         const uint64_t begin = c * per_chunk;
-                         const uint64_t end = std::min<uint64_t>(n, begin + per_chunk);
-                         for (uint64_t i = begin; i < end; ++i) {
-                           text.Append(i);
-                           text.Append(' ');
-                           text.Append(uint64_t{degrees[i]});
-                           text.Append('\n');
-                         }
-                         return end - begin;
-                       });
-  }
+  WriteNodeValueLines("Outputting nodes", degrees.data(), n);
   WriteEdgeLines(*graph);
   output.Close();
 }
