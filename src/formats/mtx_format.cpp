@@ -16,6 +16,7 @@
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
 #include "formats/mtx_lines.h"
+#include "formats/text_chunks.h"
 #include "io/input.h"
 #include "io/input_blocks.h"
 #include "io/ordered_output.h"
@@ -69,10 +70,6 @@ struct ChunkEntries {
   uint64_t max_id = 0;
   bool failed = true;  // cleared when the chunk's lines are all read
 };
-
-Span<unsigned char> Piece(Span<unsigned char> bytes, uint64_t begin, uint64_t end) {
-  return Span<unsigned char>(bytes.data() + begin, end - begin);
-}
 
 // The entry lines of a mapped input, `first_line` being the number of the
 // first. Every chunk of lines is parsed on its own, its pairs put at the
