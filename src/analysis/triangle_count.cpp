@@ -72,10 +72,9 @@ Survey SurveyLists(const Lists& lists) {
         std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, bad_entry) -
         lists.offsets - 1;
     const node_t n = lists.targets[bad_entry];
-    survey.message = node >= n ? "i < n"
-                     : n >= lists.nodes
-                         ? std::to_string(n) + " < " + std::to_string(lists.nodes) + ": i < size()"
-                         : NotStrictlyAscending(node);
+    survey.message = node >= n          ? "i < n"
+                     : n >= lists.nodes ? NotBelowSize(n, lists.nodes)
+                                        : NotStrictlyAscending(node);
   }
   return survey;
 }

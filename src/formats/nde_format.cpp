@@ -106,14 +106,8 @@ std::vector<edge_t> CountDegrees(const Graph& graph) {
   const uint64_t n = graph.size();
   ProgressReporter progress("Computing degrees");
   const ListChunks chunks(graph, kChunkTextBytes / kLongestEdgeLine);
-  uint64_t bad_entry = chunks.entries();
-#pragma omp parallel for schedule(dynamic, 1) reduction(min : bad_entry)
-  for (uint64_t c = 0; c < chunks.count(); ++c) {
-    chunks.ForEachEntry(c, [&](uint64_t i, uint64_t k, node_t v) {
-      if (i < v && v >= n) bad_entry = std::min(bad_entry, k);
-    });
-  }
-  if (bad_entry != chunks.entries()) {
+  const uint64_t bad_entry = FirstEntryNotBelow(graph.edge_data(), n);
+  if (bad_entry != graph.edge_data().size()) {
     // The entries before it are those the sequential loop would have ticked.
     progress.advance(bad_entry);
     ThrowTargetOutOfRange(graph, bad_entry);

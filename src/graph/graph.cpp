@@ -62,8 +62,7 @@ void Graph::Write(const Graph* graph) {
 }
 
 void Graph::CheckNode(uint64_t i) const {
-  CheckBelow(i, size(),
-             [&] { return std::to_string(i) + " < " + std::to_string(size()) + ": i < size()"; });
+  CheckBelow(i, size(), [&] { return NotBelowSize(i, size()); });
 }
 
 GraphRegisterFormat::GraphRegisterFormat(const std::string& name, Graph::Reader reader,

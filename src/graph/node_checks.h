@@ -27,12 +27,34 @@ void CheckEntriesFit(uint64_t entries);
 // not strictly ascending".
 std::string NotStrictlyAscending(uint64_t node);
 
-// The first of the entries not below n, found on the threads; entries.size()
-// when every entry is below n.
-uint64_t FirstEntryNotBelow(Span<node_t> entries, uint64_t n);
+// The range rule of every per-node index: an id names a node of a graph of n
+// nodes when it is below n. Two shapes, each with the caller's own message:
+// FirstEntryNotBelow finds the first failing entry of an array on the threads,
+// for checks that come before the work; CheckBelow checks one id where the
+// work meets it.
 
-// The range check: id must be below n. The caller's own message, built only
-// when the check fails, says what the id is and where it came from.
+// Arrays shorter than this are scanned on the calling thread alone.
+constexpr uint64_t kRangeScanParallelFrom = uint64_t{1} << 16;
+
+// The first index k below count whose id, id_of(k), is not below n; count
+// when there is none. id_of is called from the threads.
+template <typename IdOf>
+uint64_t FirstEntryNotBelow(uint64_t count, uint64_t n, IdOf&& id_of) {
+  uint64_t first = count;
+#pragma omp parallel for schedule(static) reduction(min : first) if (count > kRangeScanParallelFrom)
+  for (uint64_t k = 0; k < count; ++k)
+    if (id_of(k) >= n && k < first) first = k;
+  return first;
+}
+
+// The first of the entries not below n; entries.size() when every entry is below n.
+template <typename Id>
+uint64_t FirstEntryNotBelow(Span<Id> entries, uint64_t n) {
+  return FirstEntryNotBelow(entries.size(), n, [entries](uint64_t k) { return entries[k]; });
+}
+
+// Refuses an id not below n. The caller's message, built only when the check
+// fails, says what the id is and where it came from.
 template <typename Message>
 inline void CheckBelow(uint64_t id, uint64_t n, Message&& message) {
   if (__builtin_expect(id >= n, 0)) throw std::runtime_error(message());
@@ -45,3 +67,6 @@ inline void CheckNeighbour(uint64_t node, node_t target, node_t nodes) {
            std::to_string(target) + " in a graph of " + std::to_string(nodes) + " nodes";
   });
 }
+
+// The message of an id not below the size of a graph: "7 < 5: i < size()".
+std::string NotBelowSize(uint64_t id, uint64_t size);
