@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -25,6 +26,18 @@ void CreateFolder(const std::string& path) {
 void WriteArrayFile(const std::string& path, const void* data, uint64_t bytes) {
   ChangeOutputFile output(path);
   writeBytes(data, bytes);
+  output.Close();
+}
+
+void WriteWidenedArrayFile(const std::string& path, Span<uint32_t> values) {
+  ChangeOutputFile output(path);
+  constexpr uint64_t kBlock = 4096;
+  uint64_t block[kBlock];
+  for (uint64_t start = 0; start < values.size(); start += kBlock) {
+    const uint64_t count = std::min<uint64_t>(kBlock, values.size() - start);
+    std::copy_n(values.begin() + start, count, block);
+    writeBytes(block, count * sizeof(uint64_t));
+  }
   output.Close();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/mapped_file.h"
+#include "util/span.h"
 
 // Degeneracy folder: raw arrays of unsigned 64-bit values, one per node.
 constexpr char degen_order_file[] = "/degen_order.dat";          // node removed at step i
@@ -27,6 +28,10 @@ void CreateFolder(const std::string& path);
 // Writes `bytes` bytes from `data` as the whole content of the file, through
 // the output buffer (ChangeOutputFile), replacing an older file.
 void WriteArrayFile(const std::string& path, const void* data, uint64_t bytes);
+
+// Writes 32-bit values as the unsigned 64-bit elements of an array file,
+// widened block by block on their way into the output buffer.
+void WriteWidenedArrayFile(const std::string& path, Span<uint32_t> values);
 
 // The first unsigned 64-bit value of the file (a mapped file is never empty).
 uint64_t ReadCountFile(const std::string& path);
