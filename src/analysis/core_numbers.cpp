@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analysis/degeneracy_order.h"
+#include "analysis/peeling_by_node.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
 #include "util/phase.h"
@@ -292,11 +293,7 @@ std::vector<node_t> PeelInRounds(const Lists& lists) {
 
 // The sequential peel's own answer, refusals and progress lines included.
 std::vector<node_t> CoreNumbersOfTheSequentialPeel(const Graph& graph) {
-  const DegeneracyOrder peeling = ComputeDegeneracyOrder(graph);
-  std::vector<node_t> core(peeling.order.size());
-  for (uint64_t step = 0; step < core.size(); ++step)
-    core[peeling.order[step]] = peeling.core_values[step];
-  return core;
+  return CoreNumbersOfNodes(ComputeDegeneracyOrder(graph));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); core numbers
 // by parallel peeling in rounds, or with -s the sequential peel by smallest degree, for k-cores.
-#include <algorithm>
 #include <iomanip>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analysis/core_numbers.h"
 #include "analysis/degeneracy_order.h"
+#include "analysis/peeling_by_node.h"
 #include "commands/commands.h"
 #include "flag_options.h"
 #include "formats/edge_lines.h"
@@ -37,38 +36,23 @@ void PrintKCoreSample(const std::vector<node_t>& kcore_sizes) {
   std::cerr << '\n' << std::flush;
 }
 
-// The files hold 64-bit elements; the arrays are kept in 32 bits and widened
-// block by block on their way into the output buffer.
-void WriteWidenedArrayFile(const std::string& path, const std::vector<node_t>& values) {
-  ChangeOutputFile output(path);
-  constexpr uint64_t kBlock = 4096;
-  uint64_t block[kBlock];
-  for (uint64_t start = 0; start < values.size(); start += kBlock) {
-    const uint64_t count = std::min<uint64_t>(kBlock, values.size() - start);
-    std::copy_n(values.begin() + start, count, block);
-    writeBytes(block, count * sizeof(uint64_t));
-  }
-  output.Close();
+// The files hold 64-bit elements; the arrays are kept in 32 bits.
+void WriteWidened(const std::string& path, const std::vector<node_t>& values) {
+  WriteWidenedArrayFile(path, Span<node_t>(values.data(), values.size()));
 }
 
 void SaveData(const DegeneracyOrder& peeling) {
   const ScopedPhase phase("saving the degeneracy data");
-  const uint64_t n = peeling.order.size();
-  CheckNodeArraysFit(n, sizeof(node_t));
-  std::vector<node_t> inverse(n);
-  for (uint64_t i = 0; i < n; ++i) {
-    const node_t node = peeling.order[i];
-    if (node >= n) throw std::runtime_error(std::to_string(node) + ": pp.first[i] < g->size()");
-    inverse[node] = static_cast<node_t>(i);
-  }
+  CheckNodeArraysFit(peeling.order.size(), sizeof(node_t));
+  const std::vector<node_t> inverse = InverseOrder(peeling.order);
   CreateFolder(save);
   ProgressReporter progress("Saving data");
   OutputBatch files;  // the three replace the old ones together, once all are written
-  WriteWidenedArrayFile(save + degen_order_file, peeling.order);
+  WriteWidened(save + degen_order_file, peeling.order);
   progress.tick();
-  WriteWidenedArrayFile(save + rev_degen_order_file, inverse);
+  WriteWidened(save + rev_degen_order_file, inverse);
   progress.tick();
-  WriteWidenedArrayFile(save + kcoresize_file, peeling.core_values);
+  WriteWidened(save + kcoresize_file, peeling.core_values);
   progress.tick();
   files.Commit();
 }
@@ -79,14 +63,6 @@ void WriteCoreNumbers(const std::vector<node_t>& cores) {
   ChangeOutputFile output(core_numbers);
   WriteNodeValueLines("Outputting core numbers", cores.data(), cores.size());
   output.Close();
-}
-
-// The core number of node order[k] is the core value of step k.
-std::vector<node_t> CoresOfNodes(const DegeneracyOrder& peeling) {
-  std::vector<node_t> cores(peeling.order.size());
-  for (uint64_t k = 0; k < peeling.order.size(); ++k)
-    cores[peeling.order[k]] = peeling.core_values[k];
-  return cores;
 }
 
 void Degeneracy(CLI::App* app) {
@@ -111,7 +87,7 @@ void Degeneracy(CLI::App* app) {
         ComputeDegeneracyOrder(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
     PrintKCoreSample(KCoreSizes(peeling.core_values));
     SaveData(peeling);
-    if (!core_numbers.empty()) WriteCoreNumbers(CoresOfNodes(peeling));
+    if (!core_numbers.empty()) WriteCoreNumbers(CoreNumbersOfNodes(peeling));
   });
 }
 
