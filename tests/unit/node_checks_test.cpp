@@ -53,13 +53,13 @@ void ExpectScanMatchesPlainLoop(uint64_t n) {
   }
 }
 
-TEST(FirstEntryNotBelow, FindsTheFirstIdNotBelowNOfEitherWidth) {
+TEST(FirstEntryNotBelow, FindsTheFirstIdNotBelowNOfEitherWidthAtEveryThreadCount) {
   ExpectScanMatchesPlainLoop<node_t>(5000);
   ExpectScanMatchesPlainLoop<uint64_t>(5000);
   ExpectScanMatchesPlainLoop<uint64_t>(uint64_t{1} << 40);
 }
 
-TEST(FirstEntryNotBelow, FindsTheFirstRecordWithAnEndNotBelowN) {
+TEST(FirstEntryNotBelow, FindsTheFirstRecordWithAnEndNotBelowNAtEveryThreadCount) {
   struct Record {
     node_t a, b;
   };

@@ -33,7 +33,7 @@ DegeneracyOrder RandomPeeling(std::mt19937_64& random, uint64_t n) {
 
 const uint64_t kSizes[] = {0, 1, 17, 300000};
 
-TEST(CoreNumbersOfNodes, GivesEachNodeTheCoreValueOfItsStep) {
+TEST(CoreNumbersOfNodes, GivesEachNodeTheCoreValueOfItsStepAtEveryThreadCount) {
   std::mt19937_64 random(5);
   for (const uint64_t n : kSizes) {
     const DegeneracyOrder peeling = RandomPeeling(random, n);
@@ -71,7 +71,7 @@ std::string Outcome(const std::function<Values()>& run) {
 
 // Each order also with an entry of n planted at its middle and a larger one
 // before it, then after it.
-TEST(InverseOrder, GivesEachNodeItsStepOrRefusesTheFirstEntryNotBelowN) {
+TEST(InverseOrder, GivesEachNodeItsStepOrRefusesTheFirstEntryNotBelowNAtEveryThreadCount) {
   std::mt19937_64 random(6);
   for (const uint64_t n : kSizes) {
     const Values order = RandomPeeling(random, n).order;

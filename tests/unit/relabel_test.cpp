@@ -137,7 +137,7 @@ void ExpectKernelMatchesPlainLoop(const Lists& lists, const std::vector<Label>& 
   }
 }
 
-TEST(RelabelEdges, GivesThePairsLabelAndProgressOfOneLoopWithEitherLabelWidth) {
+TEST(RelabelEdges, GivesThePairsLargestLabelAndProgressOfOneLoopAtEveryThreadCount) {
   std::mt19937_64 random(11);
   for (const Lists& lists : SampleLists(random)) {
     const uint64_t n = lists.size();
