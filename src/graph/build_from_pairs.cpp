@@ -96,7 +96,8 @@ std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_k
         RadixSort(keys + begin, lists + begin, end - begin, entry_keys.key_bits()));
   }
   std::vector<edge_t> distinct(buckets.count(), 0);
-  const uint64_t chunk = std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * 64));
+  const uint64_t chunk =
+      std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * grain::kChunksPerThread));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
   for (uint64_t b = 0; b < buckets.count(); ++b) {
     const edge_t begin = buckets.Begin(b), end = buckets.End(b);
@@ -129,7 +130,8 @@ void GatherBuckets(const Buckets& buckets, const std::vector<edge_t>& distinct, 
   std::vector<edge_t> starts = distinct;
   const uint64_t entries = ExclusiveScan(starts.data(), starts.size());
   const unsigned threads = ThreadsFor(entries, grain::kScatterItems);
-  const uint64_t chunk = std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * 64));
+  const uint64_t chunk =
+      std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * grain::kChunksPerThread));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
   for (uint64_t b = 0; b < buckets.count(); ++b)
     if (distinct[b] != 0)
