@@ -1,6 +1,6 @@
 #include "graph/node_checks.h"
 
-#include <algorithm>
+#include "util/first_index_where.h"
 
 void ThrowNodeIdTooLarge(uint64_t id) {
   throw std::runtime_error("Node id too large: " + std::to_string(id) + " (ids must be at most " +
@@ -18,10 +18,5 @@ std::string NotStrictlyAscending(uint64_t node) {
 }
 
 uint64_t FirstEntryNotBelow(Span<node_t> entries, uint64_t n) {
-  constexpr uint64_t kParallelFrom = uint64_t{1} << 16;  // entries worth starting the threads for
-  uint64_t first = entries.size();
-#pragma omp parallel for schedule(static) reduction(min : first) if (entries.size() > kParallelFrom)
-  for (uint64_t k = 0; k < entries.size(); ++k)
-    if (entries[k] >= n) first = std::min(first, k);
-  return first;
+  return FirstIndexWhere(entries.size(), [&](uint64_t k) { return entries[k] >= n; });
 }

@@ -27,8 +27,8 @@ void CheckEntriesFit(uint64_t entries);
 // not strictly ascending".
 std::string NotStrictlyAscending(uint64_t node);
 
-// The first of the entries not below n, found on the threads; entries.size()
-// when every entry is below n.
+// The first of the entries not below n, found on the threads (FirstIndexWhere);
+// entries.size() when every entry is below n.
 uint64_t FirstEntryNotBelow(Span<node_t> entries, uint64_t n);
 
 // The range check: id must be below n. The caller's own message, built only

@@ -13,7 +13,7 @@
 template <typename FirstIn>
 uint64_t FirstIndexInBlocks(uint64_t n, uint64_t block, const FirstIn& first_in) {
   const uint64_t blocks = (n + block - 1) / block;
-  const unsigned threads = ThreadsFor(blocks, 2);
+  const unsigned threads = ThreadsFor(n, block);
   if (threads == 1) {
     for (uint64_t begin = 0; begin < n; begin += block) {
       const uint64_t end = begin + block < n ? begin + block : n;

@@ -21,13 +21,18 @@ constexpr uint64_t kScanItems = uint64_t{1} << 16;
 // The items a block of FirstIndexWhere tests: small enough that a hit stops
 // the blocks after it soon, large enough that handing out blocks costs nothing.
 constexpr uint64_t kSearchBlock = uint64_t{1} << 14;
-// The items a thread of a plain check or copy over an array takes (the range
-// checks, the colour sort, the core numbers' scans over the nodes).
+// The items a thread of a plain check or count over an array takes (the
+// range checks, the colour count).
 constexpr uint64_t kCheckItems = uint64_t{1} << 15;
-// A peeling round's work a thread (its nodes and their entries): the rounds
-// of the core numbers come by the thousand, most of them small, and each
-// parallel one costs its team's wake-up.
+// A peeling round's work a thread (its nodes and their entries), and the nodes
+// a thread of the peeling's scans: the rounds and scans of the core numbers
+// come by the thousand, most of them small, and a parallel one costs its
+// team's wake-up and, after it, the time its idle threads spin waiting for the
+// next one, which on a busy machine is taken from the thread doing the work.
 constexpr uint64_t kPeelingWork = uint64_t{1} << 17;
+// Queued nodes of one dynamic block of a round: their lists run from one
+// entry to millions.
+constexpr uint64_t kRoundNodes = 16;
 // Entries of one block of the drawing's record building and its survey.
 constexpr uint64_t kRecordEntries = uint64_t{1} << 16;
 // Nodes of one block of the layout's position and bound passes.
@@ -36,8 +41,13 @@ constexpr uint64_t kLayoutNodes = uint64_t{1} << 14;
 constexpr uint64_t kDrawItems = uint64_t{1} << 12;
 // Nodes of one block of the graph summary's degree counts.
 constexpr uint64_t kSummaryNodes = 4096;
-// Nodes of one dynamic block of the loops over lists (degree counts, list
-// checks), whose lengths vary too much for static slices.
+// Nodes of one dynamic block of the loops over lists, whose lengths vary too
+// much for static slices: the degree counts, and the triangle counts' survey.
 constexpr uint64_t kListNodes = 1024;
+constexpr uint64_t kSurveyNodes = 4096;
+// Chunks a thread of a loop of uneven chunks (buckets, ranges of list
+// entries), handed out dynamically: enough that no thread waits long on the
+// last one.
+constexpr uint64_t kChunksPerThread = 64;
 
 }  // namespace grain
