@@ -13,6 +13,7 @@
 #include "util/counting_scatter.h"
 #include "util/exclusive_scan.h"
 #include "util/first_index_where.h"
+#include "util/for_each_block.h"
 #include "util/parallel.h"
 #include "util/radix_sort_by_key.h"
 
@@ -152,6 +153,21 @@ TEST(RadixSortByKey, SortsLikeAStableSortAtEveryWidth) {
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sorted))
             << threads << " threads, " << bits << " bits, " << n << " items";
       }
+    }
+  }
+}
+
+TEST(ForEachBlock, VisitsEveryItemOnceInTheBlockOfItsNumber) {
+  constexpr uint64_t kBlock = 1000;
+  for (const unsigned threads : kThreadCounts) {
+    const ScopedThreads scoped(threads);
+    for (const uint64_t n : kSizes) {
+      std::vector<uint64_t> block_of(n, ~uint64_t{0});
+      ForEachBlock(n, kBlock, [&](uint64_t b, uint64_t begin, uint64_t end) {
+        for (uint64_t i = begin; i < end; ++i) block_of[i] = block_of[i] == ~uint64_t{0} ? b : n;
+      });
+      for (uint64_t i = 0; i < n; ++i)
+        ASSERT_EQ(block_of[i], i / kBlock) << "item " << i << " of " << n << ", " << threads;
     }
   }
 }
