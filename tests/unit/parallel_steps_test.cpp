@@ -38,7 +38,7 @@ TEST(ThreadsFor, AThreadPerGrainUpToTheThreadCountAndOneInsideARegion) {
   EXPECT_EQ(inside, 1u);
 }
 
-TEST(ExclusiveScan, GivesTheSumsBeforeEachValueAndTheTotal) {
+TEST(ExclusiveScan, GivesTheSumsBeforeEachValueAndTheTotalAtOneThreadAndAtThree) {
   std::mt19937_64 random(1);
   for (const unsigned threads : kThreadCounts) {
     const ScopedThreads scoped(threads);
@@ -96,7 +96,7 @@ std::vector<uint32_t> Scatter(const Items& items, ScatterBuckets<uint64_t>& scat
   return to;
 }
 
-TEST(ScatterBuckets, PlacesLikeThePlainScatterBucketByBucketInItemOrder) {
+TEST(ScatterBuckets, PlacesLikeAStableSortByBucketAtOneThreadAndAtThree) {
   std::mt19937_64 random(2);
   for (const unsigned threads : kThreadCounts) {
     const ScopedThreads scoped(threads);
@@ -134,7 +134,7 @@ TEST(ScatterBuckets, InsideAParallelRegionRunsOnTheCallingThreadAlone) {
 
 // Keys of every width up to 64 bits: the sort must be std::stable_sort's,
 // equal keys keeping their order (the items carry their first place).
-TEST(RadixSortByKey, SortsLikeAStableSortAtEveryWidth) {
+TEST(RadixSortByKey, SortsLikeAStableSortAtEveryWidthAtOneThreadAndAtThree) {
   std::mt19937_64 random(4);
   using Item = std::pair<uint64_t, uint64_t>;  // key, first place
   for (const unsigned threads : kThreadCounts) {
@@ -157,7 +157,7 @@ TEST(RadixSortByKey, SortsLikeAStableSortAtEveryWidth) {
   }
 }
 
-TEST(ForEachBlock, VisitsEveryItemOnceInTheBlockOfItsNumber) {
+TEST(ForEachBlock, VisitsEveryItemOnceInTheBlockOfItsNumberAtOneThreadAndAtThree) {
   constexpr uint64_t kBlock = 1000;
   for (const unsigned threads : kThreadCounts) {
     const ScopedThreads scoped(threads);
@@ -174,7 +174,7 @@ TEST(ForEachBlock, VisitsEveryItemOnceInTheBlockOfItsNumber) {
 
 // Hits anywhere: none, the first index, the last, both sides of a block's
 // edge, and several (the lowest wins).
-TEST(FirstIndexWhere, FindsTheLowestHitAtEveryThreadCount) {
+TEST(FirstIndexWhere, FindsTheLowestHitAtOneThreadAndAtThree) {
   constexpr uint64_t kN = 5 * grain::kSearchBlock + 17;
   const std::vector<std::vector<uint64_t>> cases = {
       {},
