@@ -12,6 +12,7 @@
 #include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
+#include "util/first_index_where.h"
 #include "util/grains.h"
 #include "util/parallel.h"
 #include "util/phase.h"
@@ -36,24 +37,30 @@ Survey SurveyLists(const EntryLists& lists) {
   const uint64_t nodes = lists.nodes();
   CheckNodeArraysFit(nodes, sizeof(uint64_t));
   survey.work.resize(nodes);
-  uint64_t bad_entry = kNoEntry;
-#pragma omp parallel for schedule(dynamic, grain::kSurveyNodes) reduction(min : bad_entry)
-  for (uint64_t i = 0; i < nodes; ++i) {
-    const uint64_t begin = lists.Begin(i), end = lists.End(i);
-    uint64_t work = 0;
-    for (uint64_t k = begin; k < end; ++k) {
-      const node_t n = lists.Target(k);
-      if (i >= n || n >= nodes || (k > begin && n <= lists.Target(k - 1))) {
-        bad_entry = std::min(bad_entry, k);
-        break;
-      }
-      work += (end - begin) + lists.Degree(n) + 1;
-    }
-    survey.work[i] = work;
-  }
-  if (bad_entry != kNoEntry) {
+  const auto bad = [&](uint64_t i, uint64_t k) {
+    const node_t n = lists.Target(k);
+    return i >= n || n >= nodes || (k > lists.Begin(i) && n <= lists.Target(k - 1));
+  };
+  // The lists come in node order, so the first node with a bad entry holds
+  // the first bad entry; the blocks of nodes after it are not surveyed.
+  const uint64_t bad_node =
+      FirstIndexInBlocks(nodes, grain::kSurveyNodes, [&](uint64_t first, uint64_t last) {
+        for (uint64_t i = first; i < last; ++i) {
+          const uint64_t begin = lists.Begin(i), end = lists.End(i);
+          uint64_t work = 0;
+          for (uint64_t k = begin; k < end; ++k) {
+            if (bad(i, k)) return i;
+            work += (end - begin) + lists.Degree(lists.Target(k)) + 1;
+          }
+          survey.work[i] = work;
+        }
+        return last;
+      });
+  if (bad_node != nodes) {
+    const uint64_t node = bad_node;
+    uint64_t bad_entry = lists.Begin(node);
+    while (!bad(node, bad_entry)) ++bad_entry;
     survey.bad_entry = bad_entry;
-    const uint64_t node = lists.NodeOfEntry(bad_entry);
     const node_t n = lists.Target(bad_entry);
     survey.message = node >= n ? "i < n"
                      : n >= nodes
