@@ -15,7 +15,6 @@
 template <typename Index>
 class ScatterBuckets {
  public:
-  ScatterBuckets() = default;
   // `buckets` buckets, scattered on up to `threads` threads (on the calling
   // thread alone inside a parallel region).
   ScatterBuckets(uint64_t buckets, unsigned threads)

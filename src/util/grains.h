@@ -13,8 +13,8 @@ namespace grain {
 // the bucket sorts of the graph building): fewer do not pay for the second
 // histogram pass and the barrier between the passes.
 constexpr uint64_t kScatterItems = uint64_t{1} << 16;
-// The ids a thread of the numbering by degree counts and places, and the
-// entries a thread of its degree count reads: one cheap step an item.
+// The entries a thread of the degree count reads, and the ids a thread of the
+// numbering by degree writes before and after its sort: one cheap step an item.
 constexpr uint64_t kDegreeItems = uint64_t{1} << 15;
 // The values a thread of ExclusiveScan adds, twice over.
 constexpr uint64_t kScanItems = uint64_t{1} << 16;
