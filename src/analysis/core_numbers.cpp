@@ -7,30 +7,19 @@
 
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
+#include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
+#include "util/grains.h"
+#include "util/parallel.h"
 #include "util/phase.h"
 
 namespace {
 
 constexpr node_t kNone = 0xFFFFFFFF;
-// Below these sizes a loop runs on the calling thread alone: a parallel loop
-// costs its team's wake-up and, after it, the time its idle threads spin
-// waiting for the next one, which on a busy machine is taken from the thread
-// doing the work. A round's work is its nodes and their entries; a scan's
-// its nodes.
-constexpr uint64_t kParallelRoundWork = uint64_t{1} << 18;
-constexpr uint64_t kParallelScan = uint64_t{1} << 18;
 
-// The lists as the flat arrays of the graph: node u lists targets[offsets[u]]
-// up to targets[offsets[u + 1]].
-struct Lists {
-  const edge_t* offsets;
-  const node_t* targets;
-  uint64_t nodes;
-  uint64_t Begin(uint64_t u) const { return offsets[u]; }
-  uint64_t End(uint64_t u) const { return offsets[u + 1]; }
-};
+// The threads of a scan over n nodes.
+unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 
 // Steps owed to the counters of nodes, gathered per thread in a small table: a
 // hub that most lists hold then takes an atomic step about once per thread and
@@ -69,28 +58,29 @@ class PendingSteps {
 // as it lists. Then no removal takes a degree below 0, and the core values it
 // finds are those of the degrees it counts down, which any peeling order finds.
 // Lists known to be symmetric need only their degrees checked.
-bool SequentialPeelRunsThrough(const Lists& lists, bool known_symmetric) {
-  const uint64_t n = lists.nodes;
+bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
+  const uint64_t n = lists.nodes();
   if (known_symmetric) {
     bool below = true;
-#pragma omp parallel for schedule(static) reduction(&& : below) if (n >= kParallelScan)
-    for (uint64_t u = 0; u < n; ++u) below = below && lists.End(u) - lists.Begin(u) < n;
+#pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : below)
+    for (uint64_t u = 0; u < n; ++u) below = below && lists.Degree(u) < n;
     return below;
   }
   std::vector<node_t> listed(n, 0);  // how many entries name each node
   bool within = true;
-#pragma omp parallel reduction(&& : within) if (n + lists.End(n - 1) >= kParallelRoundWork)
+#pragma omp parallel num_threads(ThreadsFor(n + lists.entries(), grain::kPeelingWork)) \
+    reduction(&& : within)
   {
     PendingSteps pending;
     const auto count = [&](node_t x, node_t steps) {
 #pragma omp atomic update
       listed[x] += steps;
     };
-#pragma omp for schedule(dynamic, 1024) nowait
+#pragma omp for schedule(dynamic, grain::kListNodes) nowait
     for (uint64_t u = 0; u < n; ++u) {
-      within = within && lists.End(u) - lists.Begin(u) < n;
+      within = within && lists.Degree(u) < n;
       for (uint64_t e = lists.Begin(u); e < lists.End(u) && within; ++e) {
-        const node_t x = lists.targets[e];
+        const node_t x = lists.Target(e);
         within = x < n;
         if (within) pending.Add(x, count);
       }
@@ -99,9 +89,8 @@ bool SequentialPeelRunsThrough(const Lists& lists, bool known_symmetric) {
   }
   if (!within) return false;
   bool balanced = true;
-#pragma omp parallel for schedule(static) reduction(&& : balanced) if (n >= kParallelScan)
-  for (uint64_t u = 0; u < n; ++u)
-    balanced = balanced && listed[u] == lists.End(u) - lists.Begin(u);
+#pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : balanced)
+  for (uint64_t u = 0; u < n; ++u) balanced = balanced && listed[u] == lists.Degree(u);
   return balanced;
 }
 
@@ -144,16 +133,15 @@ class BlockAppender {
 // round. A node's degree stops at the level it is removed at, its core number.
 class RoundPeeling {
  public:
-  explicit RoundPeeling(const Lists& lists)
-      : lists_(lists), degree_(lists.nodes), queue_(lists.nodes), live_(lists.nodes) {
-    const uint64_t n = lists.nodes;
-#pragma omp parallel for schedule(static) if (n >= kParallelScan)
-    for (uint64_t u = 0; u < n; ++u)
-      degree_[u] = static_cast<node_t>(lists.End(u) - lists.Begin(u));
+  explicit RoundPeeling(const EntryLists& lists)
+      : lists_(lists), degree_(lists.nodes()), queue_(lists.nodes()), live_(lists.nodes()) {
+    const uint64_t n = lists.nodes();
+#pragma omp parallel for num_threads(ScanThreads(n)) schedule(static)
+    for (uint64_t u = 0; u < n; ++u) degree_[u] = static_cast<node_t>(lists.Degree(u));
     std::iota(live_.begin(), live_.end(), node_t{0});
   }
 
-  bool Done() const { return tail_ == lists_.nodes; }
+  bool Done() const { return tail_ == lists_.nodes(); }
   bool RoundPending() const { return head_ < tail_; }
 
   // Queues the live nodes of degree k as the first round; returns the
@@ -161,7 +149,7 @@ class RoundPeeling {
   node_t CollectRound(node_t k) {
     const uint64_t live = live_.size();
     node_t smallest = kNone;
-#pragma omp parallel reduction(min : smallest) if (live >= kParallelScan)
+#pragma omp parallel num_threads(ScanThreads(live)) reduction(min : smallest)
     {
       BlockAppender round(queue_, tail_);
 #pragma omp for schedule(static) nowait
@@ -182,30 +170,32 @@ class RoundPeeling {
   uint64_t RemoveRound(node_t k) {
     const uint64_t begin = head_, end = tail_;
     head_ = end;
+    // The round's work, its nodes and their entries, as far as it sets the threads.
+    const uint64_t enough = grain::kPeelingWork * ThreadCount();
     uint64_t work = end - begin;
-    for (uint64_t i = begin; i < end && work < kParallelRoundWork; ++i)
-      work += lists_.End(queue_[i]) - lists_.Begin(queue_[i]);
-    if (work < kParallelRoundWork) {
+    for (uint64_t i = begin; i < end && work < enough; ++i) work += lists_.Degree(queue_[i]);
+    const unsigned threads = ThreadsFor(work, grain::kPeelingWork);
+    if (threads == 1) {
       // One thread alone: plain steps, no table.
       for (uint64_t i = begin; i < end; ++i) {
         const node_t u = queue_[i];
         for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
-          const node_t x = lists_.targets[e];
+          const node_t x = lists_.Target(e);
           if (degree_[x] > k && --degree_[x] == k) queue_[tail_++] = x;
         }
       }
       return end - begin;
     }
-#pragma omp parallel
+#pragma omp parallel num_threads(threads)
     {
       BlockAppender next(queue_, tail_);
       PendingSteps pending;
       const auto lower = [&](node_t x, node_t steps) { Lower(x, steps, k, next); };
-#pragma omp for schedule(dynamic, 16) nowait
+#pragma omp for schedule(dynamic, grain::kRoundNodes) nowait
       for (uint64_t i = begin; i < end; ++i) {
         const node_t u = queue_[i];
         for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
-          const node_t x = lists_.targets[e];
+          const node_t x = lists_.Target(e);
           if (Above(x, k)) pending.Add(x, lower);
         }
       }
@@ -217,11 +207,11 @@ class RoundPeeling {
   // After level k: drops the removed nodes from the live list once they are
   // most of it, so that each level's scan costs about what is left.
   void DropRemoved(node_t k) {
-    const uint64_t left = lists_.nodes - tail_, live = live_.size();
+    const uint64_t left = lists_.nodes() - tail_, live = live_.size();
     if (live < 2 * left) return;
     std::vector<node_t> kept(left);
     uint64_t kept_tail = 0;
-#pragma omp parallel if (live >= kParallelScan)
+#pragma omp parallel num_threads(ScanThreads(live))
     {
       BlockAppender keep(kept, kept_tail);
 #pragma omp for schedule(static) nowait
@@ -263,7 +253,7 @@ class RoundPeeling {
     }
   }
 
-  const Lists lists_;
+  const EntryLists lists_;
   std::vector<node_t> degree_;  // current degree; the core number once removed
   std::vector<node_t> queue_;   // removed and queued nodes, round after round
   std::vector<node_t> live_;    // a superset of the nodes not yet removed
@@ -274,7 +264,7 @@ class RoundPeeling {
 static_assert(sizeof(edge_t) + 4 * sizeof(node_t) <= kPeelingBytesPerNode,
               "offsets, degrees, the queue, the live list and the next live list");
 
-std::vector<node_t> PeelInRounds(const Lists& lists) {
+std::vector<node_t> PeelInRounds(const EntryLists& lists) {
   ProgressReporter progress("Degeneracy order");
   RoundPeeling peeling(lists);
   node_t k = 0;
@@ -304,7 +294,7 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   // The same check as the sequential peel's, so that both refuse alike.
   CheckNodeArraysFit(n, kPeelingBytesPerNode);
   if (n == 0) return CoreNumbersOfTheSequentialPeel(graph);
-  const Lists lists{graph.offset_data().data(), graph.edge_data().data(), n};
+  const EntryLists lists(graph);
   // Lists that would stop the sequential peel are rare, and only it knows
   // where it would stop.
   if (!SequentialPeelRunsThrough(lists, graph.ListsAreSymmetric()))

@@ -6,10 +6,7 @@
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "util/first_error.h"
-
-namespace {
-constexpr uint64_t kNodesPerChunk = 4096;
-}  // namespace
+#include "util/grains.h"
 
 // The degrees are counted per node, a list's own edges at once and the larger
 // ends' atomically, since any list may name them.
@@ -19,13 +16,13 @@ GraphSummary SummarizeGraph(const Graph& graph) {
   const Span<node_t> targets = graph.edge_data();
   CheckNodeArraysFit(n, sizeof(edge_t));
   std::vector<edge_t> degrees(n, 0);
-  const uint64_t chunks = (n + kNodesPerChunk - 1) / kNodesPerChunk;
+  const uint64_t chunks = (n + grain::kSummaryNodes - 1) / grain::kSummaryNodes;
   FirstError error;
 #pragma omp parallel for schedule(dynamic, 1)
   for (uint64_t c = 0; c < chunks; ++c) {
     error.Run(c, [&] {
-      const uint64_t end = std::min(n, (c + 1) * kNodesPerChunk);
-      for (uint64_t i = c * kNodesPerChunk; i < end; ++i) {
+      const uint64_t end = std::min(n, (c + 1) * grain::kSummaryNodes);
+      for (uint64_t i = c * grain::kSummaryNodes; i < end; ++i) {
         edge_t above = 0;
         for (uint64_t k = offsets[i]; k < offsets[i + 1]; ++k) {
           const node_t v = targets[k];

@@ -7,34 +7,19 @@
 
 #include "analysis/block_merge.h"
 #include "analysis/finger_search.h"
+#include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
+#include "util/first_index_where.h"
+#include "util/grains.h"
 #include "util/parallel.h"
 #include "util/phase.h"
 
 namespace {
 
 constexpr uint64_t kNoEntry = ~uint64_t{0};
-
-// The stored edges as the flat entry array of the lists: entry k of node i's
-// list is the edge (i, targets[k]).
-struct Lists {
-  const edge_t* offsets;
-  const node_t* targets;
-  uint64_t nodes;
-  uint64_t entries;
-  Span<node_t> List(uint64_t i) const {
-    return Span<node_t>(targets + offsets[i], offsets[i + 1] - offsets[i]);
-  }
-};
-
-Lists ListsOf(const Graph& graph) {
-  const uint64_t n = graph.size();
-  return Lists{graph.offset_data().data(), graph.edge_data().data(), n,
-               n == 0 ? 0 : graph.offset_data()[n]};
-}
 
 // The first entry, in list order, that the loop over stored edges would fail
 // on (not above its node, beyond the graph, or not above the entry before it:
@@ -47,63 +32,67 @@ struct Survey {
   std::vector<uint64_t> work;  // per node
 };
 
-Survey SurveyLists(const Lists& lists) {
+Survey SurveyLists(const EntryLists& lists) {
   Survey survey;
-  CheckNodeArraysFit(lists.nodes, sizeof(uint64_t));
-  survey.work.resize(lists.nodes);
-  uint64_t bad_entry = kNoEntry;
-#pragma omp parallel for schedule(dynamic, 4096) reduction(min : bad_entry)
-  for (uint64_t i = 0; i < lists.nodes; ++i) {
-    const uint64_t begin = lists.offsets[i], end = lists.offsets[i + 1];
-    uint64_t work = 0;
-    for (uint64_t k = begin; k < end; ++k) {
-      const node_t n = lists.targets[k];
-      if (i >= n || n >= lists.nodes || (k > begin && n <= lists.targets[k - 1])) {
-        bad_entry = std::min(bad_entry, k);
-        break;
-      }
-      work += (end - begin) + (lists.offsets[n + 1] - lists.offsets[n]) + 1;
-    }
-    survey.work[i] = work;
-  }
-  if (bad_entry != kNoEntry) {
+  const uint64_t nodes = lists.nodes();
+  CheckNodeArraysFit(nodes, sizeof(uint64_t));
+  survey.work.resize(nodes);
+  const auto bad = [&](uint64_t i, uint64_t k) {
+    const node_t n = lists.Target(k);
+    return i >= n || n >= nodes || (k > lists.Begin(i) && n <= lists.Target(k - 1));
+  };
+  // The lists come in node order, so the first node with a bad entry holds
+  // the first bad entry; the blocks of nodes after it are not surveyed.
+  const uint64_t bad_node =
+      FirstIndexInBlocks(nodes, grain::kSurveyNodes, [&](uint64_t first, uint64_t last) {
+        for (uint64_t i = first; i < last; ++i) {
+          const uint64_t begin = lists.Begin(i), end = lists.End(i);
+          uint64_t work = 0;
+          for (uint64_t k = begin; k < end; ++k) {
+            if (bad(i, k)) return i;
+            work += (end - begin) + lists.Degree(lists.Target(k)) + 1;
+          }
+          survey.work[i] = work;
+        }
+        return last;
+      });
+  if (bad_node != nodes) {
+    const uint64_t node = bad_node;
+    uint64_t bad_entry = lists.Begin(node);
+    while (!bad(node, bad_entry)) ++bad_entry;
     survey.bad_entry = bad_entry;
-    const uint64_t node =
-        std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, bad_entry) -
-        lists.offsets - 1;
-    const node_t n = lists.targets[bad_entry];
-    survey.message = node >= n          ? "i < n"
-                     : n >= lists.nodes ? NotBelowSize(n, lists.nodes)
-                                        : NotStrictlyAscending(node);
+    const node_t n = lists.Target(bad_entry);
+    survey.message = node >= n    ? "i < n"
+                     : n >= nodes ? NotBelowSize(n, nodes)
+                                  : NotStrictlyAscending(node);
   }
   return survey;
 }
 
 // Ranges of entries [begin, end) of about equal work, cut inside a long list
 // where its work exceeds a share, so that one hub does not hold up the rest.
-std::vector<uint64_t> ChunkBounds(const Lists& lists, const std::vector<uint64_t>& work) {
+std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uint64_t>& work) {
   uint64_t total = 0;
   for (const uint64_t w : work) total += w;
-  const uint64_t chunks = uint64_t{ThreadCount()} * 64;
+  const uint64_t chunks = uint64_t{ThreadCount()} * grain::kChunksPerThread;
   const uint64_t share = std::max<uint64_t>(1, total / chunks);
   std::vector<uint64_t> bounds{0};
   uint64_t accumulated = 0;
-  for (uint64_t i = 0; i < lists.nodes; ++i) {
-    const uint64_t degree = lists.offsets[i + 1] - lists.offsets[i];
+  for (uint64_t i = 0; i < lists.nodes(); ++i) {
+    const uint64_t degree = lists.Degree(i);
     if (degree == 0) continue;
     accumulated += work[i];
     if (work[i] > share) {
       // Pieces of the list, each about a share of its work.
       const uint64_t pieces = std::min(degree, work[i] / share);
-      for (uint64_t p = 1; p < pieces; ++p)
-        bounds.push_back(lists.offsets[i] + degree * p / pieces);
+      for (uint64_t p = 1; p < pieces; ++p) bounds.push_back(lists.Begin(i) + degree * p / pieces);
     }
     if (accumulated >= share) {
-      bounds.push_back(lists.offsets[i + 1]);
+      bounds.push_back(lists.End(i));
       accumulated = 0;
     }
   }
-  if (bounds.back() != lists.entries) bounds.push_back(lists.entries);
+  if (bounds.back() != lists.entries()) bounds.push_back(lists.entries());
   return bounds;
 }
 
@@ -113,7 +102,7 @@ std::vector<uint64_t> ChunkBounds(const Lists& lists, const std::vector<uint64_t
 template <typename Visit>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   const ScopedPhase phase("counting triangles");
-  const Lists lists = ListsOf(graph);
+  const EntryLists lists(graph);
   ProgressReporter progress("Triangle counting");
   const Survey survey = SurveyLists(lists);
   if (survey.bad_entry != kNoEntry) {
@@ -129,16 +118,12 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   for (uint64_t c = 0; c < chunks; ++c) {
     error.Run(c, [&] {
       const uint64_t begin = bounds[c], end = bounds[c + 1];
-      uint64_t i = std::upper_bound(lists.offsets, lists.offsets + lists.nodes + 1, begin) -
-                   lists.offsets - 1;
       uint64_t chunk_computation = 0;
       MergePool merges(chunk_computation);
       uint64_t chunk_triangles = 0;
-      for (uint64_t k = begin; k < end; ++k) {
-        while (k >= lists.offsets[i + 1]) ++i;
-        chunk_triangles +=
-            visit(merges, lists.List(i), lists.List(lists.targets[k]), chunk_computation);
-      }
+      lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
+        chunk_triangles += visit(merges, lists.List(i), lists.List(v), chunk_computation);
+      });
       chunk_triangles += merges.Finish();
       triangles += chunk_triangles;
       computation += chunk_computation;

@@ -6,12 +6,10 @@
 #include "drawing/canvas.h"
 #include "drawing/row_bands.h"
 #include "io/progress.h"
+#include "util/grains.h"
 #include "util/parallel.h"
 
 namespace {
-
-// Fewer nodes or records than this are painted on one thread.
-constexpr uint64_t kParallelItems = 1 << 12;
 
 // One pass: what it paints, which nodes it takes and the weight of its brush.
 struct Pass {
@@ -65,7 +63,7 @@ void PaintNodes(const Scene& scene, const Selection& selection, const Pass& pass
   const std::vector<Brush> brushes = PassBrushes(pass);
   ProgressReporter progress(pass.name);
   const std::vector<Rows> bands =
-      selection.erased.size() < kParallelItems
+      selection.erased.size() < grain::kDrawItems
           ? std::vector<Rows>{kAllRows}
           : BandsOfEqualWork(std::vector<uint64_t>(kCanvasSide), ThreadCount());
   PaintBands(bands, [&](Rows rows, bool counts) {
@@ -123,7 +121,7 @@ void PaintEdges(const Scene& scene, const Selection& selection, const Pass& pass
   const std::vector<Brush> brushes = PassBrushes(pass);
   ProgressReporter progress(pass.name);
   std::vector<Rows> bands{kAllRows};
-  if (ThreadCount() > 1 && scene.records.size() >= kParallelItems) {
+  if (ThreadCount() > 1 && scene.records.size() >= grain::kDrawItems) {
     const LineWork work = LinePixelsPerRow(scene, selection);
     if (work.lines == 0) return;  // nothing to paint or count
     bands = BandsOfEqualWork(work.pixels_per_row, ThreadCount());

@@ -7,6 +7,8 @@
 #include "drawing/canvas.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
+#include "util/for_each_block.h"
+#include "util/grains.h"
 #include "util/phase.h"
 
 namespace {
@@ -27,9 +29,6 @@ uint8_t ColorPosition(uint64_t j, uint64_t n) {
 struct Range {
   double min, max;
 };
-
-// The nodes of one parallel step, about a thread's share of a small layout.
-constexpr uint64_t kRangeLength = 1 << 14;
 
 // The smallest and largest of values[begin, end), end > begin, one pass from
 // the first.
@@ -83,11 +82,9 @@ DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t
       disc.ys[v] = UniformDraw(generator);  // the radius factor's draw
       place[v] = static_cast<uint32_t>(j);
     }
-    const uint64_t ranges = (n + kRangeLength - 1) / kRangeLength;
+    const uint64_t ranges = (n + grain::kLayoutNodes - 1) / grain::kLayoutNodes;
     std::vector<Range> x_ranges(ranges), y_ranges(ranges);
-#pragma omp parallel for schedule(dynamic, 1) if (ranges > 1)
-    for (uint64_t r = 0; r < ranges; ++r) {
-      const uint64_t begin = r * kRangeLength, end = std::min(n, begin + kRangeLength);
+    ForEachBlock(n, grain::kLayoutNodes, [&](uint64_t r, uint64_t begin, uint64_t end) {
       for (uint64_t v = begin; v < end; ++v) {
         if (place[v] == kUnplaced) continue;
         const uint64_t j = place[v];
@@ -102,7 +99,7 @@ DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t
       x_ranges[r] = RangeOf(disc.xs, begin, end);
       y_ranges[r] = RangeOf(disc.ys, begin, end);
       progress.advance(end - begin);
-    }
+    });
     if (n > 0) {
       disc.x_range = x_ranges[0];
       disc.y_range = y_ranges[0];
@@ -127,15 +124,12 @@ NodePixels LayOut(Span<uint64_t> order, uint64_t n) {
   NodePixels pixels{std::vector<int32_t>(n), std::vector<int32_t>(n), std::vector<uint8_t>(n)};
   const DiscPositions disc = PlaceOnDiscs(order, n, pixels.colors);
   ProgressReporter progress("Converting coordinates");
-  const uint64_t ranges = (n + kRangeLength - 1) / kRangeLength;
-#pragma omp parallel for schedule(dynamic, 1) if (ranges > 1)
-  for (uint64_t r = 0; r < ranges; ++r) {
-    const uint64_t begin = r * kRangeLength, end = std::min(n, begin + kRangeLength);
+  ForEachBlock(n, grain::kLayoutNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
     for (uint64_t i = begin; i < end; ++i) {
       pixels.xs[i] = static_cast<int32_t>(Stretch(disc.xs[i], disc.x_range));
       pixels.ys[i] = static_cast<int32_t>(Stretch(disc.ys[i], disc.y_range));
     }
     progress.advance(end - begin);
-  }
+  });
   return pixels;
 }

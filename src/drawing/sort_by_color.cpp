@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "util/grains.h"
+#include "util/parallel.h"
+
 void SortByColor(edge_info_t* records, uint64_t count) {
   constexpr int kColors = 256;
   uint64_t next[kColors] = {};  // first slot of each bucket not yet settled
   uint64_t end[kColors];
   // Counted by ranges in parallel; the sums are exact in any order.
-#pragma omp parallel if (count > (1 << 16))
+#pragma omp parallel num_threads(ThreadsFor(count, grain::kCheckItems))
   {
     uint64_t counts[kColors] = {};
 #pragma omp for schedule(static) nowait

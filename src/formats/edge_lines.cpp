@@ -1,10 +1,10 @@
 #include "formats/edge_lines.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "formats/list_chunks.h"
+#include "graph/entry_lists.h"
 #include "graph/node_checks.h"
 #include "io/ordered_output.h"
 #include "io/progress.h"
@@ -43,8 +43,7 @@ void CheckTargetsInRange(const Graph& graph) {
 }
 
 void ThrowTargetOutOfRange(const Graph& graph, uint64_t k) {
-  const Span<edge_t> offsets = graph.offset_data();
-  const uint64_t i = std::upper_bound(offsets.begin(), offsets.end(), k) - offsets.begin() - 1;
+  const uint64_t i = EntryLists(graph).NodeOfEntry(k);
   throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
                            std::to_string(graph.edge_data()[k]) + ", but the graph has " +
                            std::to_string(graph.size()) + " nodes");

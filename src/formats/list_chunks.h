@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graph/entry_lists.h"
 #include "graph/graph.h"
 #include "util/parallel.h"
 
@@ -20,15 +21,13 @@ class ListChunks {
  public:
   // Chunks of at most `most_entries` entries.
   ListChunks(const Graph& graph, uint64_t most_entries)
-      : offsets_(graph.offset_data().data()),
-        targets_(graph.edge_data().data()),
-        nodes_(graph.size()),
+      : lists_(graph),
         entries_(graph.edge_data().size()),
         per_chunk_(ItemsPerChunk(entries_, most_entries)) {}
 
   uint64_t count() const { return (entries_ + per_chunk_ - 1) / per_chunk_; }
   uint64_t entries() const { return entries_; }
-  uint64_t nodes() const { return nodes_; }
+  uint64_t nodes() const { return lists_.nodes(); }
   uint64_t begin(uint64_t chunk) const { return chunk * per_chunk_; }
   uint64_t end(uint64_t chunk) const { return std::min(entries_, (chunk + 1) * per_chunk_); }
 
@@ -36,13 +35,7 @@ class ListChunks {
   // i's list, by k ascending.
   template <typename Visit>
   void ForEachEntry(uint64_t chunk, Visit&& visit) const {
-    const uint64_t first = begin(chunk), last = end(chunk);
-    // The node whose list holds the first entry: empty lists end where they start.
-    uint64_t i = std::upper_bound(offsets_, offsets_ + nodes_ + 1, first) - offsets_ - 1;
-    for (uint64_t k = first; k < last; ++i) {
-      const uint64_t list_end = std::min<uint64_t>(offsets_[i + 1], last);
-      for (; k < list_end; ++k) visit(i, k, targets_[k]);
-    }
+    lists_.ForEachEntry(begin(chunk), end(chunk), visit);
   }
 
   // visit(i, v) for the entries of the chunk with i < v, in order: the
@@ -55,9 +48,7 @@ class ListChunks {
   }
 
  private:
-  const edge_t* offsets_;
-  const node_t* targets_;
-  uint64_t nodes_;
+  EntryLists lists_;
   uint64_t entries_;
   uint64_t per_chunk_;
 };

@@ -1,29 +1,21 @@
 #include "graph/build_from_pairs.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "graph/radix_sort.h"
 #include "io/progress.h"
+#include "util/counting_scatter.h"
+#include "util/exclusive_scan.h"
+#include "util/grains.h"
 #include "util/huge_pages.h"
 #include "util/parallel.h"
 #include "util/phase.h"
 
 namespace {
-
-// Fewer items a thread than this do not pay for starting the threads.
-constexpr uint64_t kLeastItemsPerThread = uint64_t{1} << 16;
-
-unsigned ThreadsFor(uint64_t items) {
-  return static_cast<unsigned>(
-      std::min<uint64_t>(ThreadCount(), std::max<uint64_t>(1, items / kLeastItemsPerThread)));
-}
 
 // An entry (s, t) of the lists is kept in the bucket of the high bits of s,
 // as one 32-bit key: the low bits of s above t. Sorting the keys of a bucket
@@ -60,87 +52,54 @@ class EntryKeys {
   uint64_t buckets_ = 0;
 };
 
-// The places of the buckets' keys, one bucket after the other. Each thread of
-// the scatter has a cursor per bucket; afterwards the last thread's cursors
-// are where the buckets end.
-struct Buckets {
-  std::vector<edge_t> cursors;  // thread by thread, bucket by bucket
-  uint64_t count = 0;
-  unsigned threads = 1;
-
-  edge_t End(uint64_t bucket) const { return cursors[(threads - 1) * count + bucket]; }
-  edge_t Begin(uint64_t bucket) const { return bucket == 0 ? 0 : End(bucket - 1); }
-};
+// The places of the buckets' keys, one bucket after the other.
+using Buckets = ScatterBuckets<edge_t>;
 
 // Writes the key of every entry (each pair's, and with both_ways its
-// reverse's) into its bucket in `keys`. Each thread counts, then scatters, its
-// own slice of the pairs. The cursors take at most one place per node, so with
-// the offsets the node arrays stay within what CheckNodeArraysFit allowed.
+// reverse's) into its bucket in `keys`. The threads' cursors take at most one
+// place per node, so with the offsets the node arrays stay within what
+// CheckNodeArraysFit allowed.
 Buckets ScatterIntoBuckets(const PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
                            uint64_t nodes, uint32_t* keys) {
-  Buckets buckets;
-  buckets.count = entry_keys.buckets();
-  const uint64_t most_threads =
-      std::max<uint64_t>(1, (nodes + 1) / std::max<uint64_t>(1, buckets.count));
-  const unsigned threads =
-      static_cast<unsigned>(std::min<uint64_t>(ThreadsFor(pairs.size()), most_threads));
-  buckets.cursors.assign(threads * buckets.count, 0);
+  const uint64_t buckets = entry_keys.buckets();
+  const uint64_t most_threads = std::max<uint64_t>(1, (nodes + 1) / std::max<uint64_t>(1, buckets));
+  Buckets scatter(buckets, static_cast<unsigned>(std::min<uint64_t>(
+                               ThreadsFor(pairs.size(), grain::kScatterItems), most_threads)));
   const PairBuffer::Pair* const begin = pairs.begin();
-  const uint64_t n = pairs.size(), count = buckets.count;
-#pragma omp parallel num_threads(threads)
-  {
-#pragma omp single
-    buckets.threads = static_cast<unsigned>(omp_get_num_threads());
-    const unsigned team = buckets.threads, t = static_cast<unsigned>(omp_get_thread_num());
-    edge_t* const mine = buckets.cursors.data() + t * count;
-    const PairBuffer::Pair* const first = begin + n * t / team;
-    const PairBuffer::Pair* const last = begin + n * (t + 1) / team;
-    for (const PairBuffer::Pair* pair = first; pair != last; ++pair) {
-      ++mine[entry_keys.BucketOf(pair->first)];
-      if (both_ways) ++mine[entry_keys.BucketOf(pair->second)];
-    }
-#pragma omp barrier
-#pragma omp single
-    {
-      edge_t start = 0;
-      for (uint64_t b = 0; b < count; ++b)
-        for (unsigned u = 0; u < team; ++u)
-          start += std::exchange(buckets.cursors[u * count + b], start);
-    }
-    for (const PairBuffer::Pair* pair = first; pair != last; ++pair) {
-      keys[mine[entry_keys.BucketOf(pair->first)]++] = entry_keys.Key(pair->first, pair->second);
-      if (both_ways)
-        keys[mine[entry_keys.BucketOf(pair->second)]++] = entry_keys.Key(pair->second, pair->first);
-    }
-  }
-  return buckets;
+  scatter.Scatter(pairs.size(), keys, [&](uint64_t k, const auto& put) {
+    const PairBuffer::Pair pair = begin[k];
+    put(entry_keys.BucketOf(pair.first), entry_keys.Key(pair.first, pair.second));
+    if (both_ways) put(entry_keys.BucketOf(pair.second), entry_keys.Key(pair.second, pair.first));
+  });
+  return scatter;
 }
 
 // Sorts every bucket's keys, using `lists` (a place per entry) as scratch,
 // then writes the bucket's distinct targets, ascending, to the start of its
 // places in `lists` and counts each source's distinct entries in
-// degrees[source + 1]. Returns each bucket's count of distinct entries.
+// degrees[source]. Returns each bucket's count of distinct entries.
 // Buckets cover disjoint sources, so the threads that sort them share nothing.
 std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* keys,
                                 node_t* lists, edge_t* degrees) {
-  const uint64_t entries = buckets.count == 0 ? 0 : buckets.End(buckets.count - 1);
-  const unsigned threads = ThreadsFor(entries);
+  const uint64_t entries = buckets.Total();
+  const unsigned threads = ThreadsFor(entries, grain::kScatterItems);
   // A bucket that would hold the others up is sorted by all threads at once,
   // before the rest are shared out.
-  const uint64_t large = std::max<uint64_t>(kLeastItemsPerThread, entries / (4 * threads));
+  const uint64_t large = std::max<uint64_t>(grain::kScatterItems, entries / (4 * threads));
   std::vector<uint64_t> large_buckets;
   std::vector<const uint32_t*> large_sorted;
-  for (uint64_t b = 0; b < buckets.count && threads > 1; ++b) {
+  for (uint64_t b = 0; b < buckets.count() && threads > 1; ++b) {
     const edge_t begin = buckets.Begin(b), end = buckets.End(b);
     if (end - begin < large) continue;
     large_buckets.push_back(b);
     large_sorted.push_back(
         RadixSort(keys + begin, lists + begin, end - begin, entry_keys.key_bits()));
   }
-  std::vector<edge_t> distinct(buckets.count, 0);
-  const uint64_t chunk = std::max<uint64_t>(1, buckets.count / (uint64_t{threads} * 64));
+  std::vector<edge_t> distinct(buckets.count(), 0);
+  const uint64_t chunk =
+      std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * grain::kChunksPerThread));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
-  for (uint64_t b = 0; b < buckets.count; ++b) {
+  for (uint64_t b = 0; b < buckets.count(); ++b) {
     const edge_t begin = buckets.Begin(b), end = buckets.End(b);
     if (begin == end) continue;
     const auto found = std::lower_bound(large_buckets.begin(), large_buckets.end(), b);
@@ -156,7 +115,7 @@ std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_k
       const uint32_t key = sorted[k];
       if (key == previous) continue;  // a repeated entry
       previous = key;
-      ++degrees[entry_keys.Source(b, key) + 1];
+      ++degrees[entry_keys.Source(b, key)];
       *written++ = entry_keys.Target(key);
     }
     distinct[b] = static_cast<edge_t>(written - (lists + begin));
@@ -168,36 +127,15 @@ std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_k
 // lists' final places in `targets`, bucket after bucket.
 void GatherBuckets(const Buckets& buckets, const std::vector<edge_t>& distinct, const node_t* lists,
                    node_t* targets) {
-  std::vector<edge_t> starts(buckets.count + 1, 0);
-  for (uint64_t b = 0; b < buckets.count; ++b) starts[b + 1] = starts[b] + distinct[b];
-  const unsigned threads = ThreadsFor(starts.back());
-  const uint64_t chunk = std::max<uint64_t>(1, buckets.count / (uint64_t{threads} * 64));
+  std::vector<edge_t> starts = distinct;
+  const uint64_t entries = ExclusiveScan(starts.data(), starts.size());
+  const unsigned threads = ThreadsFor(entries, grain::kScatterItems);
+  const uint64_t chunk =
+      std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * grain::kChunksPerThread));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
-  for (uint64_t b = 0; b < buckets.count; ++b)
+  for (uint64_t b = 0; b < buckets.count(); ++b)
     if (distinct[b] != 0)
       std::memcpy(targets + starts[b], lists + buckets.Begin(b), distinct[b] * sizeof(node_t));
-}
-
-// values[k] becomes values[0] + ... + values[k]. Each thread sums its slice,
-// then adds the sums of the slices before it.
-void RunningSums(edge_t* values, uint64_t n) {
-  const unsigned threads = ThreadsFor(n);
-  std::vector<edge_t> slice_sums(threads + 1, 0);
-#pragma omp parallel num_threads(threads)
-  {
-    const unsigned team = static_cast<unsigned>(omp_get_num_threads());
-    const unsigned t = static_cast<unsigned>(omp_get_thread_num());
-    edge_t* const first = values + n * t / team;
-    edge_t* const last = values + n * (t + 1) / team;
-    edge_t sum = 0;
-    for (edge_t* value = first; value != last; ++value) sum += *value;
-    slice_sums[t + 1] = sum;
-#pragma omp barrier
-#pragma omp single
-    for (unsigned u = 0; u < team; ++u) slice_sums[u + 1] += slice_sums[u];
-    sum = slice_sums[t];
-    for (edge_t* value = first; value != last; ++value) *value = sum += *value;
-  }
 }
 
 }  // namespace
@@ -229,7 +167,7 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   const std::vector<edge_t> distinct =
       SortBuckets(buckets, entry_keys, keys.data(), lists.data(), offsets.data());
   keys.reset();
-  RunningSums(offsets.data() + 1, nodes);
+  ExclusiveScan(offsets.data(), nodes + 1);
   auto& targets = graph.targets_;
   targets.clear();
   targets.shrink_to_fit();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/graph.h"
+#include "util/first_index_where.h"
 #include "util/span.h"
 
 // Refuses an id that cannot be a node of a graph (its node count would not
@@ -33,18 +34,11 @@ std::string NotStrictlyAscending(uint64_t node);
 // for checks that come before the work; CheckBelow checks one id where the
 // work meets it.
 
-// Arrays shorter than this are scanned on the calling thread alone.
-constexpr uint64_t kRangeScanParallelFrom = uint64_t{1} << 16;
-
 // The first index k below count whose id, id_of(k), is not below n; count
 // when there is none. id_of is called from the threads.
 template <typename IdOf>
 uint64_t FirstEntryNotBelow(uint64_t count, uint64_t n, IdOf&& id_of) {
-  uint64_t first = count;
-#pragma omp parallel for schedule(static) reduction(min : first) if (count > kRangeScanParallelFrom)
-  for (uint64_t k = 0; k < count; ++k)
-    if (id_of(k) >= n && k < first) first = k;
-  return first;
+  return FirstIndexWhere(count, [&](uint64_t k) { return id_of(k) >= n; });
 }
 
 // The first of the entries not below n; entries.size() when every entry is below n.

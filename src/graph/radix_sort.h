@@ -1,8 +1,7 @@
 #pragma once
-// Sorting 32-bit keys with least-significant-digit radix passes. A digit has
-// at most 11 bits, so that a pass scatters into at most 2048 places at once,
-// which stay in cache even where the last-level cache is small; a pass is
-// stable, so the passes from the lowest digit up leave the keys sorted.
+// Sorting the 32-bit keys of the graph building: the radix sort by key
+// (util/radix_sort_by_key.h) with the keys their own keys, and a comparison
+// sort for the few keys that do not pay for clearing histograms.
 #include <cstdint>
 
 // Sorts the n keys ascending; every key is below 2^key_bits (at most 32).

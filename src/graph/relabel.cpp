@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/entry_lists.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
 #include "util/first_error.h"
@@ -40,9 +41,8 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
   pairs.reserve(graph.edges());
   ProgressReporter progress("Creating new edges");
   if (n == 0) return 0;
-  const edge_t* offsets = graph.offset_data().data();
-  const node_t* targets = graph.edge_data().data();
-  const uint64_t first = offsets[0], end = offsets[n];
+  const EntryLists lists(graph);
+  const uint64_t first = lists.Begin(0), end = lists.entries();
   PairBuffer::Pair* const out = pairs.append_uninitialized(end - first);
   const uint64_t ranges = (end - first + range_length - 1) / range_length;
   std::vector<uint64_t> done(ranges);  // the entries each range relabelled
@@ -54,14 +54,15 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
     error.Run(r, [&] {
       uint64_t k = begin;
       try {
-        uint64_t i = std::upper_bound(offsets, offsets + n + 1, begin) - offsets - 1;
+        NodeCursor cursor(lists, begin);
+        uint64_t i = cursor.NodeOf(begin);
         node_t a = LabelOf(labels, i);
         for (; k < stop; ++k) {
-          if (k >= offsets[i + 1]) {  // the next list that is not empty
-            while (k >= offsets[i + 1]) ++i;
+          if (cursor.NodeOf(k) != i) {  // the next list that is not empty
+            i = cursor.NodeOf(k);
             a = LabelOf(labels, i);
           }
-          const node_t x = targets[k];
+          const node_t x = lists.Target(k);
           CheckNeighbour(i, x, n);
           const node_t b = LabelOf(labels, x);
           out[k - first] = {a < b ? a : b, a < b ? b : a};

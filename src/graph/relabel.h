@@ -5,10 +5,8 @@
 
 #include "graph/graph.h"
 #include "graph/pair_buffer.h"
+#include "util/grains.h"
 #include "util/span.h"
-
-// Entries of one parallel step of RelabelEdges.
-constexpr uint64_t kRelabelRangeLength = uint64_t{1} << 16;
 
 // Appends to pairs, at the place of each stored entry (k - offsets[0]), the
 // pair (smaller label, larger label) of its two ends, where node i has label
@@ -22,4 +20,4 @@ constexpr uint64_t kRelabelRangeLength = uint64_t{1} << 16;
 // the result, messages and progress lines do not depend on the thread count.
 template <typename Label>
 uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
-                      uint64_t range_length = kRelabelRangeLength);
+                      uint64_t range_length = grain::kRelabelEntries);

@@ -127,7 +127,7 @@ void ExpectKernelMatchesPlainLoop(const Lists& lists, const std::vector<Label>& 
   for (const unsigned threads : {1u, 3u}) {
     const ScopedThreads scoped(threads);
     for (const uint64_t range_length :
-         {uint64_t{1}, uint64_t{7}, uint64_t{1000}, kRelabelRangeLength}) {
+         {uint64_t{1}, uint64_t{7}, uint64_t{1000}, grain::kRelabelEntries}) {
       const Outcome got = KernelRelabel(lists, labels, range_length);
       EXPECT_TRUE(got == expected) << what << ", " << threads << " threads, ranges of "
                                    << range_length << ": got error '" << got.error << "' and\n"
