@@ -11,6 +11,7 @@
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/progress.h"
+#include "util/first_index_where.h"
 
 namespace {
 
@@ -55,10 +56,8 @@ class MappedGraph : public Graph {
       Refuse(filename, "Corrupt bin file",
              "the first offset is " + std::to_string(offsets_[0]) + ", not 0");
     // The first decrease, found in parallel; the message names it alone.
-    uint64_t decrease = uint64_t{n_} + 1;
-#pragma omp parallel for schedule(static) reduction(min : decrease) if (n_ > (1 << 16))
-    for (uint64_t i = 1; i <= n_; ++i)
-      if (offsets_[i] < offsets_[i - 1] && i < decrease) decrease = i;
+    const uint64_t decrease =
+        1 + FirstIndexWhere(n_, [this](uint64_t i) { return offsets_[i + 1] < offsets_[i]; });
     if (decrease <= n_)
       Refuse(filename, "Corrupt bin file",
              "offset " + std::to_string(decrease) + " (" + std::to_string(offsets_[decrease]) +
