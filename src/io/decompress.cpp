@@ -3,6 +3,7 @@
 #include <bzlib.h>
 #include <lzma.h>
 #include <zlib.h>
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -75,7 +76,16 @@ void Decompressor::Fail(const char* what) const {
   throw std::runtime_error(std::string(what) + " " + CompressionName(kind_) + " data: " + name_);
 }
 
+void Decompressor::Raise(Step failure) const {
+  if (failure == Step::kTooMuchMemory)
+    throw std::runtime_error("Cannot decompress " + name_ + ": its " + CompressionName(kind_) +
+                             " data needs more than " + std::to_string(kMemoryLimit >> 20) +
+                             " MiB of memory");
+  Fail("Invalid");
+}
+
 size_t Decompressor::Decompress(unsigned char* into, size_t n) {
+  if (failure_ != Step::kGoOn) Raise(failure_);
   for (;;) {
     if (in_pos_ == in_end_ && !input_ended_) {
       in_pos_ = 0;
@@ -88,11 +98,15 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
     const size_t taken_before = in_pos_;
     size_t produced = 0;
     const Step step = Run(into, n, input_ended_, produced);
-    if (step == Step::kError) Fail("Invalid");
-    if (step == Step::kTooMuchMemory)
-      throw std::runtime_error("Cannot decompress " + name_ + ": its " + CompressionName(kind_) +
-                               " data needs more than " + std::to_string(kMemoryLimit >> 20) +
-                               " MiB of memory");
+    if (step == Step::kError || step == Step::kTooMuchMemory) {
+      // The bytes that the failing call decoded go out first: how far the
+      // library got in that call depends on how the input was cut into reads
+      // and, for threaded xz, on timing, while all of them come before the
+      // failure.
+      if (produced == 0) Raise(step);
+      failure_ = step;
+      return produced;
+    }
     if (step == Step::kStreamEnd) at_stream_end_ = true;
     if (produced > 0) return produced;
     if (in_pos_ == taken_before) {
@@ -106,8 +120,15 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
 
 bool Decompressor::StartsCleanly() {
   unsigned char out[4096];
-  size_t produced = 0;
-  return Run(out, sizeof out, false, produced) != Step::kError;
+  for (;;) {
+    const size_t taken_before = in_pos_;
+    size_t produced = 0;
+    const Step step = Run(out, sizeof out, false, produced);
+    if (step == Step::kError) return false;
+    // A step may take input and give nothing yet (zstd takes a unit a step).
+    if (step != Step::kGoOn || produced > 0 || in_pos_ == taken_before || in_pos_ == in_end_)
+      return true;
+  }
 }
 
 namespace {
@@ -238,12 +259,30 @@ class ZstdDecompressor : public Decompressor {
   ~ZstdDecompressor() override { ZSTD_freeDStream(stream_); }
 
  private:
+  // A call of the library that fails does not count the bytes it wrote
+  // before, so each call writes none before the one unit it may decode (a
+  // frame header, a block header, a block, the checksum): bytes still held
+  // from the call before go out in a call of their own, and the input given
+  // ends where the unit does.
   Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
-    ZSTD_inBuffer in{in_.data() + in_pos_, in_end_ - in_pos_, 0};
     ZSTD_outBuffer out{into, n, 0};
-    const size_t status = ZSTD_decompressStream(stream_, &out, &in);
+    if (may_hold_output_) {
+      ZSTD_inBuffer none{nullptr, 0, 0};
+      const Step step = Call(out, none);
+      if (out.pos > 0 || step == Step::kError || step == Step::kTooMuchMemory) {
+        produced = out.pos;
+        return step;
+      }
+    }
+    ZSTD_inBuffer in{in_.data() + in_pos_, std::min(in_end_ - in_pos_, UnitBytes()), 0};
+    const Step step = Call(out, in);
     in_pos_ += in.pos;
     produced = out.pos;
+    return step;
+  }
+
+  Step Call(ZSTD_outBuffer& out, ZSTD_inBuffer& in) {
+    const size_t status = ZSTD_decompressStream(stream_, &out, &in);
     if (ZSTD_isError(status)) {
       switch (ZSTD_getErrorCode(status)) {
         case ZSTD_error_memory_allocation:
@@ -254,11 +293,25 @@ class ZstdDecompressor : public Decompressor {
           return Step::kError;
       }
     }
+    hint_ = status;
+    may_hold_output_ = out.pos == out.size;
     // 0: a frame ended and all its bytes are out; the next frame may follow.
     return status == 0 ? Step::kStreamEnd : Step::kGoOn;
   }
 
+  // The input bytes up to the end of the unit that the library decodes next.
+  size_t UnitBytes() const {
+    if (hint_ == 0) return 1;  // a frame ended; the next one's header tells its size
+    // Before a block, the hint counts the header of the block after it too.
+    constexpr size_t kBlockHeaderBytes = 3;
+    return ZSTD_nextInputType(stream_) == ZSTDnit_block && hint_ > kBlockHeaderBytes
+               ? hint_ - kBlockHeaderBytes
+               : hint_;
+  }
+
   ZSTD_DStream* stream_;
+  size_t hint_ = 0;               // the library's input hint after its last call
+  bool may_hold_output_ = false;  // the last call filled its output
 };
 
 }  // namespace

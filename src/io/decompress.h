@@ -35,10 +35,11 @@ class Decompressor {
   // The next decompressed bytes, at least one and at most n, into `into`; 0
   // once the input ends after a whole stream. Throws "Truncated <kind> data:
   // <name>" when the input ends inside a stream and "Invalid <kind> data:
-  // <name>" when it does not decode.
+  // <name>" when it does not decode, once every byte decoded before the fault
+  // is handed out: the same bytes whatever the reads, n and thread count.
   size_t Decompress(unsigned char* into, size_t n);
-  // Whether the first call of the library on the bytes read so far finds no
-  // error.
+  // Whether the library finds no error in the bytes read so far before it
+  // gives its first decompressed bytes.
   bool StartsCleanly();
 
  protected:
@@ -46,7 +47,8 @@ class Decompressor {
 
   Decompressor(Compression kind, std::vector<unsigned char> head, ReadRaw read, std::string name);
   // One call of the library on in_[in_pos_, in_end_) into into[0, n): moves
-  // in_pos_ past what it took and sets `produced`. `finish`: no input follows.
+  // in_pos_ past what it took and sets `produced`, on a failure too (the bytes
+  // decoded before it). `finish`: no input follows.
   virtual Step Run(unsigned char* into, size_t n, bool finish, size_t& produced) = 0;
   [[noreturn]] void Fail(const char* what) const;
   const std::string& name() const { return name_; }
@@ -55,11 +57,15 @@ class Decompressor {
   size_t in_pos_ = 0, in_end_ = 0;
 
  private:
+  // Throws the error of a step that returned kError or kTooMuchMemory.
+  [[noreturn]] void Raise(Step failure) const;
+
   Compression kind_;
   ReadRaw read_;
   std::string name_;
   bool input_ended_ = false;
   bool at_stream_end_ = false;  // the last stream ended and no byte of another was taken
+  Step failure_ = Step::kGoOn;  // a failing step whose decoded bytes were handed out
 };
 
 // The decoder of `kind` for input whose first bytes, `head`, are already

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_frameHeaderSize
 #include "compressed_text.h"
 #include "scoped_threads.h"
 
@@ -24,11 +25,16 @@ std::string SampleText(int lines) {
   return text;
 }
 
-// The bytes `compressed` decompressed: the first `head` given at the start,
-// the rest through reads of at most `piece` bytes, handed out in calls for at
-// most n bytes.
-std::string DecompressAll(Compression kind, const std::string& compressed, size_t head,
-                          size_t piece, size_t n) {
+// What `compressed` decompresses to: the bytes handed out before the end or
+// before the error, and the error. The first `head` bytes are given at the
+// start, the rest through reads of at most `piece` bytes, handed out in calls
+// for at most n bytes.
+struct Decoded {
+  std::string text, error;
+};
+
+Decoded Decode(Compression kind, const std::string& compressed, size_t head, size_t piece,
+               size_t n) {
   head = std::min(head, compressed.size());
   size_t at = head;
   const auto read = [&](unsigned char* into, size_t room) {
@@ -39,14 +45,26 @@ std::string DecompressAll(Compression kind, const std::string& compressed, size_
   };
   auto decompressor = StartDecompressor(
       kind, std::vector<unsigned char>(compressed.begin(), compressed.begin() + head), read, "g");
-  std::string text;
+  Decoded decoded;
   std::vector<unsigned char> out(n);
-  for (;;) {
-    const size_t got = decompressor->Decompress(out.data(), n);
-    if (got == 0) return text;
-    EXPECT_LE(got, n);
-    text.append(reinterpret_cast<const char*>(out.data()), got);
+  try {
+    for (;;) {
+      const size_t got = decompressor->Decompress(out.data(), n);
+      if (got == 0) return decoded;
+      EXPECT_LE(got, n);
+      decoded.text.append(reinterpret_cast<const char*>(out.data()), got);
+    }
+  } catch (const std::runtime_error& e) {
+    decoded.error = e.what();
   }
+  return decoded;
+}
+
+std::string DecompressAll(Compression kind, const std::string& compressed, size_t head,
+                          size_t piece, size_t n) {
+  const Decoded decoded = Decode(kind, compressed, head, piece, n);
+  EXPECT_EQ(decoded.error, "") << CompressionName(kind);
+  return decoded.text;
 }
 
 // Edge lines of pseudo-random ids: text that compresses to about a third.
@@ -61,12 +79,7 @@ std::string RandomEdges(int lines) {
 }
 
 std::string ErrorOf(Compression kind, const std::string& compressed) {
-  try {
-    DecompressAll(kind, compressed, kCompressionMagicBytes, 1 << 16, 1 << 16);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
+  return Decode(kind, compressed, kCompressionMagicBytes, 1 << 16, 1 << 16).error;
 }
 
 const unsigned char* Bytes(const std::string& text) {
@@ -151,6 +164,69 @@ TEST(Decompress, XzBlocksDecodeAlikeOnOneAndThreeThreads) {
   }
 }
 
+// Two streams of a text and what the damaged input gives before its error:
+// every byte that decodes before the damage, whatever the sizes of the reads
+// and of the outputs and however many threads decode xz blocks.
+TEST(Decompress, TheBytesBeforeAnErrorAreAllThoseBeforeTheDamage) {
+  const std::string text = RandomEdges(60000);
+  const std::string first = text.substr(0, text.size() / 3), second = text.substr(first.size());
+  struct Streams {
+    std::string name;
+    Compression kind;
+    std::string first, second;
+  };
+  std::vector<Streams> encodings;
+  for (const Compression kind : EveryCompression())
+    encodings.push_back(
+        {CompressionName(kind), kind, Compressed(kind, first), Compressed(kind, second)});
+  encodings.push_back(
+      {"xz blocks", Compression::kXz, XzInBlocks(first, 1 << 16), XzInBlocks(second, 1 << 16)});
+  // A wrong check value, length or footer: the next-to-last byte of a stream.
+  const auto damage_end = [](std::string stream) {
+    stream[stream.size() - 2] ^= 0x5a;
+    return stream;
+  };
+  const auto damage_middle = [](std::string stream) {
+    stream[stream.size() / 2] ^= 0x5a;
+    return stream;
+  };
+  const struct {
+    size_t piece, n;
+    unsigned threads;
+  } sizes[] = {{1 << 18, 1 << 18, 1}, {1 << 18, 1 << 18, 3}, {4099, 1 << 18, 3},
+               {1 << 18, 4096, 3},    {333, 1000, 1},        {333, 1000, 3}};
+  for (const Streams& s : encodings) {
+    const std::string invalid = std::string("Invalid ") + CompressionName(s.kind) + " data: g";
+    const std::string truncated = std::string("Truncated ") + CompressionName(s.kind) + " data: g";
+    const struct {
+      const char* what;
+      std::string bytes;
+      Decoded decoded;  // an empty text: what one thread gives with large reads
+    } cases[] = {
+        {"first end damaged", damage_end(s.first) + s.second, {first, invalid}},
+        {"last end damaged", s.first + damage_end(s.second), {text, invalid}},
+        {"trailing bytes", s.first + s.second + "0 1\n0 2\n1 2\n", {text, invalid}},
+        {"middle damaged", damage_middle(s.first) + s.second, {"", invalid}},
+        {"cut",
+         (s.first + s.second).substr(0, s.first.size() + s.second.size() / 2),
+         {"", truncated}},
+    };
+    for (const auto& c : cases) {
+      Decoded expected = c.decoded;
+      for (const auto& z : sizes) {
+        const ScopedThreads scoped(z.threads);
+        const Decoded decoded = Decode(s.kind, c.bytes, kCompressionMagicBytes, z.piece, z.n);
+        if (expected.text.empty()) expected.text = decoded.text;
+        EXPECT_EQ(decoded.error, expected.error) << s.name << " " << c.what;
+        EXPECT_EQ(decoded.text.size(), expected.text.size())
+            << s.name << " " << c.what << ", reads " << z.piece << " outputs " << z.n << " threads "
+            << z.threads;
+        EXPECT_TRUE(decoded.text == expected.text) << s.name << " " << c.what;
+      }
+    }
+  }
+}
+
 // Magic bytes followed by what a bel file's records look like are not a
 // stream; a stream's first 64 KiB are, however long it is.
 TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {
@@ -170,6 +246,31 @@ TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {
     const std::string fake = magics[static_cast<int>(kind) - 1] + records;
     ASSERT_EQ(CompressionOf(Bytes(fake), fake.size()), kind);
     EXPECT_FALSE(StartsCleanStream(kind, Bytes(fake), fake.size())) << CompressionName(kind);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The second block of a zstd frame with a reserved block type: the first
+// block comes out whole before the error, however the input is read.
+TEST(Decompress, ZstdGivesTheBlockBeforeABadBlockHeader) {
+  const std::string text = RandomEdges(30000);
+  std::string frame = Compressed(Compression::kZstd, text);
+  size_t at = ZSTD_frameHeaderSize(frame.data(), frame.size());
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(frame[i]));
+  };
+  const uint32_t header = byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16;
+  ASSERT_EQ(header & 1, 0u);                             // not the last block
+  at += 3 + ((header >> 1 & 3) == 1 ? 1 : header >> 3);  // an RLE block holds one byte
+  frame[at] |= 0x06;
+  for (const size_t piece : {size_t{1} << 18, size_t{4099}, size_t{7}}) {
+    const Decoded decoded =
+        Decode(Compression::kZstd, frame, kCompressionMagicBytes, piece, 1 << 18);
+    EXPECT_EQ(decoded.error, "Invalid zstd data: g");
+    EXPECT_EQ(decoded.text.size(), size_t{ZSTD_BLOCKSIZE_MAX}) << "reads of " << piece;
   }
 }
 
