@@ -126,12 +126,9 @@ void RunCommand(const std::vector<std::string>& args) {
   flags::output_file.clear();
   flags::input_format.clear();
   flags::output_format.clear();
-  CLI::App app{"", ""};
-  SetupCommandLine(app);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError&) {
+    RunCommandLine(args);
+  } catch (const CommandLineError&) {
     std::abort();  // the targets pass well-formed command lines
   } catch (const std::runtime_error&) {
   }
