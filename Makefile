@@ -8,13 +8,14 @@ TSAN := build/tsan
 PACKAGES := cmake make g++ pkg-config libcli11-dev libgtest-dev zlib1g-dev libbz2-dev liblzma-dev \
   libzstd-dev libpng-dev
 # clang with its sanitizer and OpenMP runtimes: the fuzz and ThreadSanitizer
-# builds; clang-format: the format check of `make test`.
+# builds.
 CLANG_PACKAGES := clang libclang-rt-14-dev libomp-14-dev
-# The command-line compressors make the compressed inputs of the end-to-end tests.
-TEST_PACKAGES := $(PACKAGES) clang-format bzip2 xz-utils zstd $(CLANG_PACKAGES)
+# clang-format: the format check; the command-line compressors make the
+# compressed inputs of the end-to-end tests.
+TEST_PACKAGES := $(PACKAGES) clang-format bzip2 xz-utils zstd
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build test demo bench fuzz install clean
+.PHONY: all deps build test check demo bench fuzz install clean
 
 all: build
 
@@ -33,27 +34,30 @@ build: deps
 # parallel test jobs do not crowd each other out; waiting threads sleep
 # instead of spinning on the CPUs the other jobs need.
 TEST_ENV := SGRAPH_THREADS=3 OMP_NUM_THREADS=3 OMP_WAIT_POLICY=passive
-# ThreadSanitizer learns of the OpenMP runtime's own synchronisation through
-# the runtime's tool interface (libarcher).
-TSAN_ENV := $(TEST_ENV) OMP_TOOL_LIBRARIES=/usr/lib/llvm-14/lib/libarcher.so \
-  TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 exitcode=66"
-# The tests of the parallel paths, run again under ThreadSanitizer.
-TSAN_TESTS := ThreadCount|Parallel|AtThree|CountTriangles
+# The TSan build's tests load the OpenMP runtime's tool library (libarcher),
+# found by CMake, through which ThreadSanitizer learns of the runtime's own
+# synchronisation.
+TSAN_ENV := $(TEST_ENV) TSAN_OPTIONS="ignore_noninstrumented_modules=1 halt_on_error=1 exitcode=66"
+# The CTest label of the tests of the parallel paths (tests/CMakeLists.txt).
+TSAN_LABEL := parallel
 
-# Every test twice: on the release build, and on a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the tests of the
-# parallel paths under ThreadSanitizer.
+# Every test, on the release build.
 test:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
 	@$(MAKE) --no-print-directory build
 	$(TEST_ENV) ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
+# Every test again on a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the tests of the parallel paths under
+# ThreadSanitizer.
+check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES) $(CLANG_PACKAGES)"
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS)
 	$(TEST_ENV) ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 	CC=clang CXX=clang++ cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSGRAPH_TSAN=ON
 	cmake --build $(TSAN) -j $(JOBS) --target sgraph unit_tests e2e_tests
-	$(TSAN_ENV) ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
-
+	$(TSAN_ENV) ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) -L '$(TSAN_LABEL)'
 
 # Builds only the binary, its configure and build output kept in a log that is
 # shown when the build fails, so that the demo's own output comes last.

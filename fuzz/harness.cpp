@@ -11,6 +11,19 @@
 
 #include "command_line.h"
 #include "flags.h"
+#include "graph/memory_limit.h"
+
+// Node arrays are capped at 1 MiB (131072 nodes for a reader): one id in a
+// ten-byte file names a graph of that many nodes, each pass over a million
+// nodes takes tens of milliseconds under the sanitizers and the coverage
+// tracing, and the fuzzer, which favours inputs that run loops longer, would
+// spend its time on such passes. The refusal is the same at any limit, and
+// the seeds, some naming a node near 4 billion, are refused or read the same
+// on every machine.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetMemoryLimitForTesting(1 << 20);
+  return 0;
+}
 
 namespace fuzz {
 
@@ -126,12 +139,9 @@ void RunCommand(const std::vector<std::string>& args) {
   flags::output_file.clear();
   flags::input_format.clear();
   flags::output_format.clear();
-  CLI::App app{"", ""};
-  SetupCommandLine(app);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
-    app.parse(reversed);
-  } catch (const CLI::ParseError&) {
+    RunCommandLine(args);
+  } catch (const CommandLineError&) {
     std::abort();  // the targets pass well-formed command lines
   } catch (const std::runtime_error&) {
   }

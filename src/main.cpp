@@ -2,10 +2,10 @@
 // order; turns parser errors into their messages and exit codes, and every
 // other error into one line on standard error and a failed status (an
 // allocation failure into "Out of memory while <phase>").
-#include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "command_line.h"
 #include "io/exit_guard.h"
@@ -15,13 +15,7 @@
 int main(int argc, char** argv) {
   GuardRun();
   try {
-    CLI::App app{"", ""};
-    SetupCommandLine(app);
-    try {
-      app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-      return app.exit(e);
-    }
+    if (const std::optional<int> parser_status = RunCommandLine(argc, argv)) return *parser_status;
     // Pending graph output goes to standard output at the end; a failed write
     // there must not pass as success.
     FinishOutput();

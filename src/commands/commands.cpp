@@ -1,12 +1,10 @@
 #include "commands/commands.h"
 
-#include <utility>
-
 namespace Commands {
-std::vector<RegisterFunction>& Cmds() {
-  static std::vector<RegisterFunction> commands;
+std::vector<DescribeFunction>& Cmds() {
+  static std::vector<DescribeFunction> commands;
   return commands;
 }
 
-void Register(RegisterFunction function) { Cmds().push_back(std::move(function)); }
+void Register(DescribeFunction function) { Cmds().push_back(function); }
 }  // namespace Commands

@@ -5,12 +5,11 @@
 
 namespace {
 
-void Convert(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("convert", "Converts between different graph formats");
-  command->callback([]() {
-    const std::unique_ptr<Graph> graph = Graph::Read(0);
-    Graph::Write(graph.get());
-  });
+Commands::Command Convert() {
+  return {"convert", "Converts between different graph formats", {}, [] {
+            const std::unique_ptr<Graph> graph = Graph::Read(0);
+            Graph::Write(graph.get());
+          }};
 }
 
 const bool registered = (Commands::Register(Convert), true);

@@ -65,14 +65,17 @@ void WriteCoreNumbers(const std::vector<node_t>& cores) {
   output.Close();
 }
 
-void Degeneracy(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("degeneracy", "Computes degeneracy");
+Commands::Command Degeneracy() {
   save.clear();  // options keep their values between runs in one process
   core_numbers.clear();
-  flags::AddOption(command, "--save,-s", save, "Folder where the produced info should be saved");
-  flags::AddOption(command, "--core-numbers", core_numbers,
-                   "Text file of one line \"id core\" per node, the core number of every node");
-  command->callback([]() {
+  Commands::Command command{
+      "degeneracy",
+      "Computes degeneracy",
+      {flags::TextOption("--save,-s", &save, "Folder where the produced info should be saved"),
+       flags::TextOption(
+           "--core-numbers", &core_numbers,
+           "Text file of one line \"id core\" per node, the core number of every node")}};
+  command.run = []() {
     // The graph is released as soon as the peeling is done. The result lines
     // and the core numbers need only what the parallel peel finds; the saved
     // order is the sequential peel's.
@@ -88,7 +91,8 @@ void Degeneracy(CLI::App* app) {
     PrintKCoreSample(KCoreSizes(peeling.core_values));
     SaveData(peeling);
     if (!core_numbers.empty()) WriteCoreNumbers(CoreNumbersOfNodes(peeling));
-  });
+  };
+  return command;
 }
 
 const bool registered = (Commands::Register(Degeneracy), true);

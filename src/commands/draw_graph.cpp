@@ -103,8 +103,7 @@ void DrawingMain() {
   files.Commit();
 }
 
-void Drawing(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("drawing", "Produces a drawing of the given graph");
+Commands::Command Drawing() {
   // Options keep their values between runs in one process; each run starts anew.
   highlight.clear();
   nodes_output.clear();
@@ -113,21 +112,23 @@ void Drawing(CLI::App* app) {
   degeneracy.clear();
   drawing.clear();
   output = "output.ppm";
-  flags::AddOption(command, "--highlight", highlight,
-                   "File containing the nodes that should be highlighted");
-  flags::AddOption(command, "--nodes-output", nodes_output,
-                   "Where the number of nodes in this frame is saved");
-  flags::AddOption(command, "--degen-thresh", degen_thresh,
-                   "Mark as to-be-deleted nodes with less then this degeneracy");
-  flags::AddOption(command, "--fraction-to-delete", fraction_to_delete,
-                   "How many to-be-deleted nodes should actually be deleted");
-  flags::AddOption(command, "--degeneracy,-d", degeneracy,
-                   "Folder where the degeneracy info has been saved")
-      ->required();
-  flags::AddOption(command, "--drawing", drawing, "Folder where the drawing info has been saved")
-      ->required();
-  flags::AddOption(command, "--output", output, "Where the produced image is saved")->required();
-  command->callback(DrawingMain);
+  return {"drawing",
+          "Produces a drawing of the given graph",
+          {flags::TextOption("--highlight", &highlight,
+                             "File containing the nodes that should be highlighted"),
+           flags::TextOption("--nodes-output", &nodes_output,
+                             "Where the number of nodes in this frame is saved"),
+           flags::UintOption("--degen-thresh", &degen_thresh,
+                             "Mark as to-be-deleted nodes with less then this degeneracy"),
+           flags::DoubleOption("--fraction-to-delete", &fraction_to_delete,
+                               "How many to-be-deleted nodes should actually be deleted"),
+           flags::TextOption("--degeneracy,-d", &degeneracy,
+                             "Folder where the degeneracy info has been saved")
+               .Required(),
+           flags::TextOption("--drawing", &drawing, "Folder where the drawing info has been saved")
+               .Required(),
+           flags::TextOption("--output", &output, "Where the produced image is saved").Required()},
+          DrawingMain};
 }
 
 const bool registered = (Commands::Register(Drawing), true);

@@ -63,16 +63,16 @@ void DrawingInfoMain() {
   if (!save.empty()) Save(pixels, records);
 }
 
-void DrawingInfo(CLI::App* app) {
-  CLI::App* command =
-      app->add_subcommand("drawing_info", "Produces info for drawing the given graph");
+Commands::Command DrawingInfo() {
   degeneracy.clear();  // options keep their values between runs in one process
   save.clear();
-  flags::AddOption(command, "--degeneracy,-d", degeneracy,
-                   "Folder where the degeneracy info has been saved")
-      ->required();
-  flags::AddOption(command, "--save", save, "Folder where the drawing info will be saved");
-  command->callback(DrawingInfoMain);
+  return {"drawing_info",
+          "Produces info for drawing the given graph",
+          {flags::TextOption("--degeneracy,-d", &degeneracy,
+                             "Folder where the degeneracy info has been saved")
+               .Required(),
+           flags::TextOption("--save", &save, "Folder where the drawing info will be saved")},
+          DrawingInfoMain};
 }
 
 const bool registered = (Commands::Register(DrawingInfo), true);

@@ -43,10 +43,7 @@ void PrintInfo() {
   }
 }
 
-void Info(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("info", "Prints the size of the graph");
-  command->callback(PrintInfo);
-}
+Commands::Command Info() { return {"info", "Prints the size of the graph", {}, PrintInfo}; }
 
 const bool registered = (Commands::Register(Info), true);
 

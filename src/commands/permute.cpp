@@ -63,45 +63,40 @@ void PermuteByDegree() {
   WriteWidenedArrayFile(save_permutation, Span<node_t>(labels.data(), labels.size()));
 }
 
-void Permute(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("permute", "Permutes the given graph");
+Commands::Command Permute() {
   permutation.clear();  // options keep their values between runs in one process
   wide_labels = false;
   by_degree = false;
   save_permutation.clear();
-  CLI::Option* permutation_option =
-      flags::AddOption(command, "--permutation,-p", permutation,
-                       "File to read the permutation from (perm[i] is the new label of node i)")
-          ->required();
-  command->add_flag("--u64", wide_labels,
-                    "The labels are unsigned 64-bit (as rev_degen_order.dat of a degeneracy "
-                    "folder)");
-  // Given, it lifts the requirement of a permutation file before the parser checks it.
-  CLI::Option* by_degree_option =
-      command
-          ->add_flag_callback(
-              "--by-degree",
-              [permutation_option] {
-                by_degree = true;
-                permutation_option->required(false);
-              },
-              "Instead of a file: ids ascending with degree, ties in id order, so that every "
-              "edge is stored at its end of smaller degree (the faster order for "
-              "triangle_counting)")
-          ->excludes(permutation_option)
-          ->excludes("--u64");
-  flags::AddOption(command, "--save-permutation", save_permutation,
-                   "With --by-degree: file to write the labels used to (unsigned 64-bit, one per "
-                   "node, as --u64 reads them)")
-      ->needs(by_degree_option);
-  command->callback([]() {
+  Commands::Command command{
+      "permute",
+      "Permutes the given graph",
+      {flags::TextOption("--permutation,-p", &permutation,
+                         "File to read the permutation from (perm[i] is the new label of node i)")
+           .Required(),
+       flags::FlagOption("--u64", &wide_labels,
+                         "The labels are unsigned 64-bit (as rev_degen_order.dat of a degeneracy "
+                         "folder)"),
+       // Given, it lifts the requirement of a permutation file before the parser checks it.
+       flags::FlagOption("--by-degree", &by_degree,
+                         "Instead of a file: ids ascending with degree, ties in id order, so that "
+                         "every edge is stored at its end of smaller degree (the faster order for "
+                         "triangle_counting)")
+           .Excludes({"--permutation", "--u64"})
+           .Releases({"--permutation"}),
+       flags::TextOption("--save-permutation", &save_permutation,
+                         "With --by-degree: file to write the labels used to (unsigned 64-bit, one "
+                         "per node, as --u64 reads them)")
+           .Needs({"--by-degree"})}};
+  command.run = []() {
     if (by_degree) return PermuteByDegree();
     const MemoryMappedFile file(permutation);
     if (wide_labels)
       PermuteWith<uint64_t>(file);
     else
       PermuteWith<node_t>(file);
-  });
+  };
+  return command;
 }
 
 const bool registered = (Commands::Register(Permute), true);

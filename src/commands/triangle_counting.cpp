@@ -7,9 +7,10 @@
 
 namespace {
 
-void TriangleCounting(CLI::App* app) {
-  CLI::App* command = app->add_subcommand("triangle_counting", "Counts triangles");
-  command->callback([]() { PrintTriangleResult(CountTrianglesByMerge(*Graph::Read(0))); });
+Commands::Command TriangleCounting() {
+  return {"triangle_counting", "Counts triangles", {}, [] {
+            PrintTriangleResult(CountTrianglesByMerge(*Graph::Read(0)));
+          }};
 }
 
 const bool registered = (Commands::Register(TriangleCounting), true);

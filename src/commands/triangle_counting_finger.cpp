@@ -7,10 +7,11 @@
 
 namespace {
 
-void TriangleCountingFinger(CLI::App* app) {
-  CLI::App* command = app->add_subcommand(
-      "triangle_counting_finger", "Counts triangles with finger search in the adjacency lists");
-  command->callback([]() { PrintTriangleResult(CountTrianglesByFingerSearch(*Graph::Read(0))); });
+Commands::Command TriangleCountingFinger() {
+  return {"triangle_counting_finger",
+          "Counts triangles with finger search in the adjacency lists",
+          {},
+          [] { PrintTriangleResult(CountTrianglesByFingerSearch(*Graph::Read(0))); }};
 }
 
 const bool registered = (Commands::Register(TriangleCountingFinger), true);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint64_t kNoLimit = UINT64_MAX;
 
+uint64_t limit_for_testing = 0;  // 0: none set
+
 // The smallest value of `file` in the cgroup folder `path` under `root` and in
 // each folder above it, up to the root: a parent's limit binds its children.
 // A file that is missing or holds no number ("max") sets no limit.
@@ -29,7 +31,6 @@ uint64_t SmallestUpTheTree(const std::string& root, std::string path, const char
   return smallest;
 }
 
-#ifndef SGRAPH_MEMORY_LIMIT_BYTES
 uint64_t PhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
   return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
@@ -41,17 +42,13 @@ uint64_t ResourceLimit(int resource) {
   if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kNoLimit;
   return limit.rlim_cur;
 }
-#endif
 
 // What the process may allocate at most: physical memory, the address-space
 // and data-segment limits, and the cgroup's limit, whichever is smallest.
 uint64_t MemoryBytes() {
-#ifdef SGRAPH_MEMORY_LIMIT_BYTES
-  return SGRAPH_MEMORY_LIMIT_BYTES;  // instrumented builds run under a smaller limit
-#else
+  if (limit_for_testing != 0) return limit_for_testing;
   return std::min({PhysicalMemory(), ResourceLimit(RLIMIT_AS), ResourceLimit(RLIMIT_DATA),
                    CgroupMemoryLimit("/proc/self/cgroup", "/sys/fs/cgroup")});
-#endif
 }
 
 }  // namespace
@@ -73,6 +70,8 @@ uint64_t CgroupMemoryLimit(const std::string& self_cgroup, const std::string& mo
   }
   return limit;
 }
+
+void SetMemoryLimitForTesting(uint64_t bytes) { limit_for_testing = bytes; }
 
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node) {
   const uint64_t memory = MemoryBytes();

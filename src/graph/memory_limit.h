@@ -10,6 +10,11 @@
 
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node);
 
+// From now on, CheckNodeArraysFit measures against `bytes` in place of the
+// memory here; 0 returns to the memory here. For the fuzz targets, whose
+// inputs must be refused or read the same on every machine, and quickly.
+void SetMemoryLimitForTesting(uint64_t bytes);
+
 // The memory limit of the cgroup that self_cgroup names (lines
 // "id:controllers:path", as /proc/self/cgroup) under the cgroup mount: the
 // smallest memory.max of its folder and those above it for the unified

@@ -6,16 +6,15 @@
 // the run reads the given graph and records the graph written.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "commands/commands.h"
-#include "flags.h"
+#include "command_line.h"
 #include "scoped_flags.h"
 #include "test_graphs.h"
+#include "util/parallel.h"
 
 struct CommandRun {
   std::string error;                  // what ended the run; empty when it succeeded
@@ -85,20 +84,19 @@ inline void SplitStandardError(const std::string& text, CommandRun& run) {
 
 // `args` start with the sub-command's name. A command's option variables live
 // as long as the process, so a run gives every option it depends on.
-inline CommandRun RunCommandOn(const InMemoryGraph& graph, std::vector<std::string> args) {
+inline CommandRun RunCommandOn(const InMemoryGraph& graph, const std::vector<std::string>& args) {
   CommandRun run;
   command_harness::Current() = {&graph, &run};
   const command_harness::ScopedFormat format;
   const ScopedFlags scoped;
-  flags::input_format = flags::output_format = command_harness::kFormatName;
-  CLI::App app;
-  app.require_subcommand();
-  app.fallthrough();
-  for (const auto& add_command : Commands::Cmds()) add_command(&app);
-  std::reverse(args.begin(), args.end());
+  // The thread count of the test stays: the command line would set its own.
+  std::vector<std::string> words = {"--threads",       std::to_string(ThreadCount()),
+                                    "--input-format",  command_harness::kFormatName,
+                                    "--output-format", command_harness::kFormatName};
+  words.insert(words.end(), args.begin(), args.end());
   testing::internal::CaptureStderr();
   try {
-    app.parse(args);
+    RunCommandLine(words);
   } catch (const std::exception& e) {
     run.error = e.what();
   }

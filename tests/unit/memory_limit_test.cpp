@@ -1,11 +1,12 @@
 // The cgroup memory limit, read from a cgroup file and a mount of either
-// hierarchy laid out in a temporary folder.
+// hierarchy laid out in a temporary folder; the cap the fuzz targets set.
 #include "graph/memory_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,36 @@ TEST(CgroupMemoryLimit, IsTheSmallestLimitOfTheProcessCgroupAndTheFoldersAboveIt
     }
     EXPECT_EQ(CgroupMemoryLimit(dir / "cgroup", mount), c.limit) << c.what;
   }
+}
+
+// The refusal at the cap is the refusal at the memory here: the same test, the
+// same message, whatever the machine.
+TEST(MemoryLimitForTesting, RefusesNodeArraysPastTheCapAndIsLiftedBy0) {
+  const struct {
+    uint64_t nodes, bytes_per_node;
+    std::string error;
+  } cases[] = {
+      {131072, 8, ""},
+      {131073, 8,
+       "A graph of 131073 nodes needs 1048584 bytes for its node arrays, more than the 1048576 "
+       "bytes of memory here"},
+      {262144, 4, ""},
+      {uint64_t{1} << 62, 8,
+       "A graph of 4611686018427387904 nodes needs over 18446744073709551615 bytes for its node "
+       "arrays, more than the 1048576 bytes of memory here"},
+  };
+  SetMemoryLimitForTesting(1 << 20);
+  for (const auto& c : cases) {
+    std::string error;
+    try {
+      CheckNodeArraysFit(c.nodes, c.bytes_per_node);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.nodes << " nodes of " << c.bytes_per_node << " bytes";
+  }
+  SetMemoryLimitForTesting(0);
+  EXPECT_NO_THROW(CheckNodeArraysFit(131073, 8));
 }
 
 }  // namespace
