@@ -15,15 +15,18 @@
 constexpr uint64_t kLineViewBytes = 4096;
 
 // 0, then one boundary about every chunk_bytes, each just past a line feed,
-// then size.
+// then size. passed(begin, end) is told of each stretch between bounds once
+// the search has moved past it, as SplitAtSeparators (io/number_chunks.h) does.
+template <typename Passed>
 inline std::vector<uint64_t> SplitAtLineFeeds(const unsigned char* bytes, uint64_t size,
-                                              uint64_t chunk_bytes) {
+                                              uint64_t chunk_bytes, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
   while (size - at > chunk_bytes) {
     const void* feed = std::memchr(bytes + at + chunk_bytes, '\n', size - at - chunk_bytes);
     if (feed == nullptr) break;
     at = static_cast<const unsigned char*>(feed) - bytes + 1;
+    passed(bounds.back(), at);
     if (at == size) break;
     bounds.push_back(at);
   }
