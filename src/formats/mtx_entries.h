@@ -82,6 +82,7 @@ class MtxEntrySyntax {
   };
 
   Scanner StartScanner() const { return Scanner(MtxEntryLines(size_, name_, header_lines_, 0)); }
+  Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
 
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,

@@ -22,6 +22,7 @@ class LineSyntax {
   LineSyntax(int width, const std::string& input_name) : width_(width), name_(input_name) {}
 
   Scanner StartScanner() const { return Scanner(width_, kIdBound, 0, name_); }
+  Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
 
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,

@@ -4,6 +4,7 @@
 // not a digit a separator (io/number_chunks.h). A chunk starts at a
 // separator; its numbers place it in the stream, and the records whose first
 // number lies in it are its own.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,35 @@ class NumberSyntax {
  public:
   using Scanner = StreamRecordScanner;
 
+  // The records of a mapped input fed in pieces cut at separators: a record
+  // reads on past a piece's end as far as it needs, and the next piece starts
+  // after it.
+  class MappedScanner {
+   public:
+    MappedScanner(Span<unsigned char> bytes, int width)
+        : pos_(bytes.data()), bytes_(bytes), width_(width) {}
+
+    template <typename Sink>
+    bool Feed(const unsigned char* begin, const unsigned char* end, Sink& sink) {
+      pos_ = std::max(pos_, begin);
+      return ScanRecordsFrom(pos_, end, bytes_.end(), width_, sink);
+    }
+    // The last record read on to the end of the input.
+    template <typename Sink>
+    void Finish(Sink&) {}
+
+   private:
+    const unsigned char* pos_;
+    Span<unsigned char> bytes_;
+    int width_;
+  };
+
   explicit NumberSyntax(int width) : width_(width) {}
 
   Scanner StartScanner() const { return Scanner(width_); }
+  MappedScanner StartMappedScanner(Span<unsigned char> bytes) const {
+    return MappedScanner(bytes, width_);
+  }
 
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,

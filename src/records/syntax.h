@@ -7,6 +7,9 @@
 //       in order: bool Feed(begin, end, sink) takes the next bytes (false when
 //       the sink ended the input), void Finish(sink) the end of the input.
 //       Pieces may cut records and numbers anywhere.
+//   Scanner StartMappedScanner(Span<unsigned char> bytes) const;
+//       The same for the mapped `bytes`, fed in the pieces of Split: it may
+//       read on past a piece's end (the number stream does), or be Scanner.
 //   std::vector<uint64_t> Split(bytes, size, chunk_bytes, passed) const;
 //       Chunk bounds of a mapped input, about chunk_bytes apart, where a chunk
 //       may start parsing (SplitAtSeparators, SplitAtLineFeeds), telling

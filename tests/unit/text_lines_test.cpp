@@ -71,7 +71,13 @@ TEST(TextLines, ChunksEndJustAfterALineFeed) {
   for (int round = 0; round < 100; ++round) {
     const std::string text = RandomLines(random) + RandomLines(random);
     for (const uint64_t chunk_bytes : {1, 3, 100, 1 << 20}) {
-      const std::vector<uint64_t> bounds = SplitAtLineFeeds(Bytes(text), text.size(), chunk_bytes);
+      // The stretches passed by the search are the chunks, in order.
+      std::vector<uint64_t> passed{0};
+      const std::vector<uint64_t> bounds = SplitAtLineFeeds(Bytes(text), text.size(), chunk_bytes,
+                                                            [&](uint64_t begin, uint64_t end) {
+                                                              EXPECT_EQ(begin, passed.back());
+                                                              passed.push_back(end);
+                                                            });
       ASSERT_GE(bounds.size(), 2u);
       EXPECT_EQ(bounds.front(), 0u);
       EXPECT_EQ(bounds.back(), text.size());
@@ -80,6 +86,7 @@ TEST(TextLines, ChunksEndJustAfterALineFeed) {
         EXPECT_GE(bounds[c] - bounds[c - 1], std::min<uint64_t>(chunk_bytes, text.size()));
         EXPECT_EQ(text[bounds[c] - 1], '\n') << text;
       }
+      for (size_t c = 0; c < passed.size(); ++c) EXPECT_EQ(passed[c], bounds[c]) << text;
       // The chunks' lines are the text's lines.
       uint64_t lines = 0;
       for (size_t c = 0; c + 1 < bounds.size(); ++c)
