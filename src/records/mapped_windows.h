@@ -2,8 +2,8 @@
 // The parallel path of the reading engine: a mapped input on every thread.
 // The bytes are split into chunks (pages released behind the split); every
 // chunk is counted, and prefix sums give each chunk its place in the input
-// and its slots in the pair list. Then windows of chunks, each of at most
-// kWindowRecords slots or as many as the pair list holds: the chunks of a
+// and its slots in the pair list. Then windows of chunks, each filling the
+// room of the pair list (made for kWindowRecords slots at least): the chunks of a
 // window are parsed in parallel into their own slots, their pages released,
 // their pairs closed up in chunk order, with the progress of the chunks in
 // input order and the first error in input order. Between windows the pair
@@ -96,10 +96,14 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
   ChunkProgress chunk_progress(progress, results);
   FirstError error;
   for (uint64_t a = 0; a < chunks;) {
-    const uint64_t most = std::max(kWindowRecords, pairs.size());
+    // Room for a chunk and for kWindowRecords slots, or all that is left;
+    // then the window fills the room.
+    const uint64_t rest = starts[chunks] - starts[a];
+    const uint64_t wanted = std::max(starts[a + 1] - starts[a], std::min(kWindowRecords, rest));
+    if (pairs.capacity() - pairs.size() < wanted) pairs.MakeRoom(wanted, rest);
+    const uint64_t room = pairs.capacity() - pairs.size();
     uint64_t b = a + 1;
-    while (b < chunks && starts[b + 1] - starts[a] <= most) ++b;
-    pairs.MakeRoom(starts[b] - starts[a], starts[chunks] - starts[a]);
+    while (b < chunks && starts[b + 1] - starts[a] <= room) ++b;
     const uint64_t out_index = pairs.size();
     PairBuffer::Pair* out = pairs.append_uninitialized(starts[b] - starts[a]);
 #pragma omp parallel for schedule(dynamic, 1)
