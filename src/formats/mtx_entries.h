@@ -90,12 +90,15 @@ class MtxEntrySyntax {
     return SplitAtLineFeeds(bytes, size, chunk_bytes, passed);
   }
 
-  // units: the lines; records: the entries.
+  // units: the lines; records: the entries. A line that starts with a digit
+  // is an entry line; only a chunk with other lines looks at them one by one.
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
-    ChunkCount count;
+    const LineStarts starts = CountLineStarts(bytes, begin, end);
+    ChunkCount count{starts.lines, starts.digit_first};
+    if (starts.digit_first == starts.lines) return count;
+    count.records = 0;
     ForEachLine(bytes + begin, bytes + end,
                 [&](const unsigned char* line, const unsigned char* line_end) {
-                  ++count.units;
                   count.records += !IsMtxCommentOrBlank(line, line_end);
                   return true;
                 });

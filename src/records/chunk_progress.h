@@ -3,6 +3,7 @@
 // order, and the progress they make in input order.
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "io/progress.h"
@@ -41,6 +42,27 @@ class ChunkProgress {
   std::vector<char> done_;
   uint64_t next_ = 0;
   bool halted_ = false;
+  std::mutex mutex_;
+};
+
+// Chunks that end in any order, and the prefix of them that has ended.
+class EndedPrefix {
+ public:
+  explicit EndedPrefix(uint64_t chunks) : ended_(chunks, 0) {}
+
+  // Chunk c has ended; returns the chunks [first, last) that it let join the
+  // prefix (none, or c and the ended ones after it).
+  std::pair<uint64_t, uint64_t> End(uint64_t chunk) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ended_[chunk] = 1;
+    const uint64_t first = next_;
+    while (next_ < ended_.size() && ended_[next_]) ++next_;
+    return {first, next_};
+  }
+
+ private:
+  std::vector<char> ended_;
+  uint64_t next_ = 0;
   std::mutex mutex_;
 };
 

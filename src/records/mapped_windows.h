@@ -23,8 +23,6 @@
 
 // The records of one parallel window, unless the pair list holds more already.
 constexpr uint64_t kWindowRecords = PairBuffer::kCompactFrom;
-// The chunks of one window of the counting pass.
-constexpr uint64_t kCountWindowChunks = 64;
 
 // The bounds of the syntax's chunks of about chunk_bytes. Finding them touches
 // the pages at every bound; where the system maps a file in large folios that
@@ -38,24 +36,45 @@ std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& synt
   });
 }
 
-// The counts of every chunk, in windows of chunks whose pages are released
-// once the window is done: a chunk's pages are released as it ends, but a
-// large folio shared with a neighbour that ended earlier is mapped again
-// whole, and would stay mapped.
+// Releases the pages of each chunk of a mapped input as it ends, and once it
+// joins the chunks in a row from the first that have all ended, those from a
+// large folio before it: a folio shared by two neighbours is mapped again
+// whole by the one that ends later, and lies wholly inside neither of them.
+class ReleaseBehind {
+ public:
+  ReleaseBehind(const GraphInput& input, Span<unsigned char> bytes,
+                const std::vector<uint64_t>& bounds)
+      : input_(input), bytes_(bytes), bounds_(bounds), prefix_(bounds.size() - 1) {}
+
+  void End(uint64_t chunk) {
+    input_.ReleasePages(Piece(bytes_, bounds_[chunk], bounds_[chunk + 1]));
+    const auto [first, last] = prefix_.End(chunk);
+    if (first == last) return;
+    const uint64_t begin = bounds_[first] - std::min(bounds_[first], kLargestFolioBytes);
+    input_.ReleasePages(Piece(bytes_, begin, bounds_[last]));
+  }
+
+ private:
+  static constexpr uint64_t kLargestFolioBytes = uint64_t{2} << 20;
+
+  const GraphInput& input_;
+  Span<unsigned char> bytes_;
+  const std::vector<uint64_t>& bounds_;
+  EndedPrefix prefix_;
+};
+
+// The counts of every chunk, each chunk's pages released behind the count.
 template <typename Syntax>
 std::vector<ChunkCount> CountChunks(const GraphInput& input, const Syntax& syntax,
                                     Span<unsigned char> bytes,
                                     const std::vector<uint64_t>& bounds) {
   const uint64_t chunks = bounds.size() - 1;
   std::vector<ChunkCount> counts(chunks);
-  for (uint64_t a = 0; a < chunks; a += kCountWindowChunks) {
-    const uint64_t b = std::min(chunks, a + kCountWindowChunks);
+  ReleaseBehind release(input, bytes, bounds);
 #pragma omp parallel for schedule(dynamic, 1)
-    for (uint64_t c = a; c < b; ++c) {
-      counts[c] = syntax.Count(bytes.data(), bounds[c], bounds[c + 1]);
-      input.ReleasePages(Piece(bytes, bounds[c], bounds[c + 1]));
-    }
-    input.ReleasePages(Piece(bytes, bounds[a], bounds[b]));
+  for (uint64_t c = 0; c < chunks; ++c) {
+    counts[c] = syntax.Count(bytes.data(), bounds[c], bounds[c + 1]);
+    release.End(c);
   }
   return counts;
 }
@@ -94,6 +113,7 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
 
   std::vector<ChunkResult> results(chunks);
   ChunkProgress chunk_progress(progress, results);
+  ReleaseBehind release(input, bytes, bounds);
   FirstError error;
   for (uint64_t a = 0; a < chunks;) {
     // Room for a chunk and for kWindowRecords slots, or all that is left;
@@ -116,12 +136,11 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
         result.ends_input = !syntax.ParseChunk(bytes, bounds[c], bounds[c + 1], before[c], sink);
         result.failed = false;
       });
-      input.ReleasePages(Piece(bytes, bounds[c], bounds[c + 1]));
       if (result.failed) result.ends_input = true;
       results[c] = result;
       chunk_progress.Done(c);
+      release.End(c);
     }
-    input.ReleasePages(Piece(bytes, bounds[a], bounds[b]));
     uint64_t last = a;
     while (last + 1 < b && !results[last].ends_input) ++last;
     GatherWindow(pairs, out_index, out, starts, results, a, last, tally);

@@ -97,3 +97,33 @@ TEST(TextLines, ChunksEndJustAfterALineFeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counted 16 bytes at a time, with lane sums flushed every 4080 bytes: the
+// lines that ForEachLine gives for any stretch, and those starting with a digit.
+TEST(TextLines, CountLineStartsMatchesTheLinesOfForEachLine) {
+  std::mt19937 random(6);
+  std::string text;
+  while (text.size() < 20000) {
+    const int kind = random() % 4;
+    text += kind == 0 ? "\n" : kind == 1 ? "12 3\n" : kind == 2 ? " 4\n" : "% x\n";
+  }
+  for (int round = 0; round < 200; ++round) {
+    uint64_t begin = random() % text.size(), end = random() % (text.size() + 1);
+    if (begin > end) std::swap(begin, end);
+    if (round == 0) begin = 0, end = text.size();
+    LineStarts expected;
+    ForEachLine(Bytes(text) + begin, Bytes(text) + end,
+                [&](const unsigned char* line, const unsigned char* line_end) {
+                  ++expected.lines;
+                  expected.digit_first += line < line_end && *line >= '0' && *line <= '9';
+                  return true;
+                });
+    const LineStarts got = CountLineStarts(Bytes(text), begin, end);
+    ASSERT_EQ(got.lines, expected.lines) << begin << ".." << end;
+    ASSERT_EQ(got.digit_first, expected.digit_first) << begin << ".." << end;
+  }
+}
+
+}  // namespace
