@@ -36,10 +36,11 @@ std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& synt
   });
 }
 
-// Releases the pages of each chunk of a mapped input as it ends, and once it
-// joins the chunks in a row from the first that have all ended, those from a
-// large folio before it: a folio shared by two neighbours is mapped again
-// whole by the one that ends later, and lies wholly inside neither of them.
+// Releases the pages of the chunks of a mapped input that have all ended, from
+// the first on, as they join that run, and those of a large folio before
+// them: a folio shared by two neighbours is mapped again whole by the one that
+// ends later, and lies wholly inside neither of them. One release a step of
+// the run keeps the system's page-table flushes few.
 class ReleaseBehind {
  public:
   ReleaseBehind(const GraphInput& input, Span<unsigned char> bytes,
@@ -47,7 +48,6 @@ class ReleaseBehind {
       : input_(input), bytes_(bytes), bounds_(bounds), prefix_(bounds.size() - 1) {}
 
   void End(uint64_t chunk) {
-    input_.ReleasePages(Piece(bytes_, bounds_[chunk], bounds_[chunk + 1]));
     const auto [first, last] = prefix_.End(chunk);
     if (first == last) return;
     const uint64_t begin = bounds_[first] - std::min(bounds_[first], kLargestFolioBytes);
@@ -63,7 +63,7 @@ class ReleaseBehind {
   EndedPrefix prefix_;
 };
 
-// The counts of every chunk, each chunk's pages released behind the count.
+// The counts of every chunk, the pages released behind the count.
 template <typename Syntax>
 std::vector<ChunkCount> CountChunks(const GraphInput& input, const Syntax& syntax,
                                     Span<unsigned char> bytes,
