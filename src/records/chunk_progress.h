@@ -45,24 +45,30 @@ class ChunkProgress {
   std::mutex mutex_;
 };
 
-// Chunks that end in any order, and the prefix of them that has ended.
-class EndedPrefix {
+// Chunks that end in any order, and the run of them from the first that have
+// all ended, handed out in steps of at least `step` chunks (the last step
+// may be shorter).
+class EndedRun {
  public:
-  explicit EndedPrefix(uint64_t chunks) : ended_(chunks, 0) {}
+  EndedRun(uint64_t chunks, uint64_t step) : ended_(chunks, 0), step_(step) {}
 
-  // Chunk c has ended; returns the chunks [first, last) that it let join the
-  // prefix (none, or c and the ended ones after it).
+  // Chunk c has ended; returns the chunks [first, last) of the run's next
+  // step when it is complete, or an empty range.
   std::pair<uint64_t, uint64_t> End(uint64_t chunk) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ended_[chunk] = 1;
-    const uint64_t first = next_;
     while (next_ < ended_.size() && ended_[next_]) ++next_;
+    if (next_ - handed_ < step_ && next_ < ended_.size()) return {next_, next_};
+    const uint64_t first = handed_;
+    handed_ = next_;
     return {first, next_};
   }
 
  private:
   std::vector<char> ended_;
-  uint64_t next_ = 0;
+  uint64_t step_;
+  uint64_t next_ = 0;    // the first chunk that has not ended
+  uint64_t handed_ = 0;  // the end of the last step handed out
   std::mutex mutex_;
 };
 

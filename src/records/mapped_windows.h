@@ -36,31 +36,35 @@ std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& synt
   });
 }
 
-// Releases the pages of the chunks of a mapped input that have all ended, from
-// the first on, as they join that run, and those of a large folio before
-// them: a folio shared by two neighbours is mapped again whole by the one that
-// ends later, and lies wholly inside neither of them. One release a step of
-// the run keeps the system's page-table flushes few.
+// Releases the pages of each chunk of a mapped input as it ends, and those of
+// the run of chunks from the first that have all ended, in steps of
+// kReleaseStep chunks, with a large folio before them: a folio shared by two
+// neighbours is mapped again whole by the one that ends later, and lies
+// wholly inside neither of them. (Releases in steps keep the page-table
+// flushes few; the chunk's own, that a thread that waits long keeps no run of
+// pages mapped.)
 class ReleaseBehind {
  public:
   ReleaseBehind(const GraphInput& input, Span<unsigned char> bytes,
                 const std::vector<uint64_t>& bounds)
-      : input_(input), bytes_(bytes), bounds_(bounds), prefix_(bounds.size() - 1) {}
+      : input_(input), bytes_(bytes), bounds_(bounds), run_(bounds.size() - 1, kReleaseStep) {}
 
   void End(uint64_t chunk) {
-    const auto [first, last] = prefix_.End(chunk);
+    input_.ReleasePages(Piece(bytes_, bounds_[chunk], bounds_[chunk + 1]));
+    const auto [first, last] = run_.End(chunk);
     if (first == last) return;
     const uint64_t begin = bounds_[first] - std::min(bounds_[first], kLargestFolioBytes);
     input_.ReleasePages(Piece(bytes_, begin, bounds_[last]));
   }
 
  private:
+  static constexpr uint64_t kReleaseStep = 16;
   static constexpr uint64_t kLargestFolioBytes = uint64_t{2} << 20;
 
   const GraphInput& input_;
   Span<unsigned char> bytes_;
   const std::vector<uint64_t>& bounds_;
-  EndedPrefix prefix_;
+  EndedRun run_;
 };
 
 // The counts of every chunk, the pages released behind the count.
