@@ -1,12 +1,13 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers. With
-// --lines, read by the line rule (formats/line_records.h).
+// --lines, read by the line rule (records/line_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "records/line_syntax.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
   if (flags::lines) {
-    builder.AddTextLines(2);
+    builder.AddRecords(input, LineSyntax(2, input.name()));
   } else {
     WarnIfInputStartsWithComment(true);
-    builder.AddTextRecords(2);
+    builder.AddTextRecords(input, 2);
   }
   return builder.Build();
 }

@@ -11,9 +11,13 @@
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
 #include "graph/memory_limit.h"
+#include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
 #include "io/input.h"
 #include "io/output.h"
+#include "records/number_syntax.h"
+#include "records/read_records.h"
+#include "util/phase.h"
 
 namespace {
 
@@ -63,13 +67,15 @@ struct EdgeSectionCounts {
   uint64_t kept = 0;
   uint64_t self_loops = 0;
 };
-EdgeSectionCounts ReadEdgeSection(uint64_t n, uint64_t hinted, PairBuffer& pairs) {
+EdgeSectionCounts ReadEdgeSection(GraphInput& input, uint64_t n, uint64_t hinted,
+                                  PairBuffer& pairs) {
   // Every edge counts in the degrees of both ends.
-  pairs.reserve_stated(CapByInputSize(hinted / 2));
+  pairs.reserve_stated(CapByInputSize(input, hinted / 2));
   ProgressReporter progress("Reading edges");
-  const EdgeRecordRule rule{2, n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
+  const RecordRule rule{n, [n](uint64_t id) { CheckIdBelow(id, n, "edge section"); }};
+  const ScopedPhase phase("reading edges");
   EdgeSectionCounts counts;
-  ReadTextEdges(rule, pairs, progress, 0, &counts.self_loops);
+  counts.self_loops = ReadRecords(input, NumberSyntax(2), rule, pairs, progress).self_loops;
   counts.kept = progress.count();
   return counts;
 }
@@ -82,7 +88,7 @@ std::unique_ptr<Graph> ReadNDE(int options) {
   const uint64_t n = ReadNodeCount();
   const uint64_t hinted = ReadNodeSection(n);
   PairBuffer pairs;
-  const auto [kept, self_loops] = ReadEdgeSection(n, hinted, pairs);
+  const auto [kept, self_loops] = ReadEdgeSection(input, n, hinted, pairs);
 
   auto graph = std::make_unique<InMemoryGraph>();
   const bool both_ways = (options & GraphReadOptions::BIDIRECTIONAL) != 0;

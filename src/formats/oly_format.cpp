@@ -24,8 +24,8 @@ std::unique_ptr<Graph> ReadOLY(int options) {
     throw std::runtime_error("Edge count of the oly header too large: " + std::to_string(edges) +
                              " (a graph holds at most " + std::to_string(kMaxEntries) + " edges)");
   EdgeListBuilder builder(options);
-  builder.Reserve(CapByInputSize(edges));
-  builder.AddTextRecords(2);
+  builder.Reserve(CapByInputSize(input, edges));
+  builder.AddTextRecords(input, 2);
   return builder.Build();
 }
 

@@ -1,6 +1,6 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
 // numbers taken three at a time; the third, a weight, is ignored. With
-// --lines, read by the line rule (formats/line_records.h).
+// --lines, read by the line rule (records/line_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
@@ -9,6 +9,7 @@
 #include "io/input.h"
 #include "io/ordered_output.h"
 #include "io/output.h"
+#include "records/line_syntax.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ std::unique_ptr<Graph> ReadTSV(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
   if (flags::lines) {
-    builder.AddTextLines(3);
+    builder.AddRecords(input, LineSyntax(3, input.name()));
   } else {
     WarnIfInputStartsWithComment(true);
-    builder.AddTextRecords(3);
+    builder.AddTextRecords(input, 3);
   }
   return builder.Build();
 }

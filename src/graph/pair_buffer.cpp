@@ -67,15 +67,25 @@ void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
 // position pairs estimate it. D <= N / 3 is 2/N or more. Pairs repeated
 // unevenly (a flood of one record) only raise the count.
 bool PairBuffer::MostlyRepeats() const {
+  constexpr int kSlotBits = 17;
+  constexpr uint64_t kSlots = uint64_t{1} << kSlotBits;
+  static_assert(kSlots == 2 * kSamplePairs, "twice the slots of the sample");
+  // Gathered on every thread: each position is a cache miss in a large list.
   std::vector<uint64_t> sample(kSamplePairs);
+#pragma omp parallel for schedule(static)
   for (uint64_t j = 0; j < kSamplePairs; ++j) sample[j] = KeyOf(data_[j * size_ / kSamplePairs]);
-  std::sort(sample.begin(), sample.end());
+  // A hash table of twice their number (open addressing): each key adds the
+  // times it was seen before, which sums to the equal position pairs.
+  std::vector<uint64_t> keys(kSlots);
+  std::vector<uint32_t> seen(kSlots, 0);
   double equal_position_pairs = 0;
-  for (uint64_t j = 0, run = 1; j < kSamplePairs; ++j, ++run)
-    if (j + 1 == kSamplePairs || sample[j + 1] != sample[j]) {
-      equal_position_pairs += 0.5 * static_cast<double>(run) * static_cast<double>(run - 1);
-      run = 0;
-    }
+  for (const uint64_t key : sample) {
+    uint64_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits);
+    while (seen[slot] != 0 && keys[slot] != key) slot = (slot + 1) & (kSlots - 1);
+    equal_position_pairs += seen[slot];
+    keys[slot] = key;
+    ++seen[slot];
+  }
   const double position_pairs = 0.5 * kSamplePairs * (kSamplePairs - 1);
   return equal_position_pairs / position_pairs >= 2.0 / static_cast<double>(size_);
 }

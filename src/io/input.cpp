@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "io/exit_guard.h"
 #include "io/output.h"
 #include "io/run_inputs.h"
+#include "io/text_lines.h"
 
 // A readable source with a block buffer of its own. A regular file that the
 // tool opened itself is mapped and scanned in place; other plain input is read
@@ -80,6 +82,8 @@ class InputStream {
     pos_ = end_ = nullptr;
     at_end_ = true;
   }
+
+  const std::string& name() const { return name_; }
 
   uint64_t SizeBound() const {
     if (mapping_ != nullptr) return static_cast<uint64_t>(end_ - pos_);
@@ -215,49 +219,72 @@ int PeekPastBlanks() {
   return -1;
 }
 
-uint64_t InputSizeBound() { return Current().SizeBound(); }
+GraphInput::GraphInput(std::unique_ptr<InputStream> file, InputStream* previous)
+    : file_(std::move(file)),
+      stream_(file_ != nullptr ? file_.get() : &StandardInput()),
+      previous_(previous) {}
 
-bool InputIsMapped() { return Current().Mapped(); }
+GraphInput::GraphInput(GraphInput&& other) noexcept
+    : file_(std::move(other.file_)), stream_(other.stream_), previous_(other.previous_) {
+  other.active_ = false;
+}
 
-Span<unsigned char> TakeBufferedInput() { return Current().TakeBuffered(); }
+GraphInput::~GraphInput() {
+  if (!active_) return;
+  infile = previous_;
+  file_.reset();
+}
 
-size_t ReadInputBlock(unsigned char* into) { return Current().Fill(into, kInputBlockBytes); }
+const std::string& GraphInput::name() const { return stream_->name(); }
 
-void ReleaseInputPages(Span<unsigned char> scanned) {
+uint64_t GraphInput::SizeBound() const { return stream_->SizeBound(); }
+
+bool GraphInput::ReadLine(std::string& line) {
+  InputStream& in = *stream_;
+  line.clear();
+  if (in.pos_ == in.end_ && !in.Refill()) return false;
+  for (;;) {
+    const void* feed = std::memchr(in.pos_, '\n', static_cast<size_t>(in.end_ - in.pos_));
+    const unsigned char* line_end = feed ? static_cast<const unsigned char*>(feed) : in.end_;
+    const uint64_t room = kLineViewBytes - std::min<uint64_t>(kLineViewBytes, line.size());
+    line.append(reinterpret_cast<const char*>(in.pos_),
+                std::min<uint64_t>(room, static_cast<uint64_t>(line_end - in.pos_)));
+    if (feed != nullptr) {
+      in.pos_ = line_end + 1;
+      return true;
+    }
+    in.pos_ = in.end_;
+    if (!in.Refill()) return true;  // the last line has no line feed
+  }
+}
+
+bool GraphInput::Mapped() { return stream_->Mapped(); }
+
+Span<unsigned char> GraphInput::TakeBuffered() { return stream_->TakeBuffered(); }
+
+size_t GraphInput::ReadBlock(unsigned char* into) { return stream_->Fill(into, kInputBlockBytes); }
+
+void GraphInput::ReleasePages(Span<unsigned char> scanned) const {
   static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(scanned.begin()) + page - 1) / page * page;
   const uintptr_t end = reinterpret_cast<uintptr_t>(scanned.end()) / page * page;
   if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
-void ReleaseInputMapping() { Current().Unmap(); }
+void GraphInput::ReleaseMapping() { stream_->Unmap(); }
 
-ChangeInputFile::ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous)
-    : file_(std::move(file)), previous_(previous) {}
-
-ChangeInputFile::ChangeInputFile(ChangeInputFile&& other) noexcept
-    : file_(std::move(other.file_)), previous_(other.previous_) {
-  other.active_ = false;
-}
-
-ChangeInputFile::~ChangeInputFile() {
-  if (!active_) return;
-  infile = previous_;
-  file_.reset();
-}
-
-ChangeInputFile SetupGraphInput() {
+GraphInput SetupGraphInput() {
   flushOutput();
   InputStream* previous = infile;
   if (flags::input_file.empty()) {
     NoteRunInput(STDIN_FILENO, false);
     infile = nullptr;
-    return ChangeInputFile(nullptr, previous);
+    return GraphInput(nullptr, previous);
   }
   const int fd = open(flags::input_file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(std::string(std::strerror(errno)) + ": infile");
   auto file = std::make_unique<InputStream>(fd, flags::input_file, true);
   NoteRunInput(fd, false);
   infile = file.get();
-  return ChangeInputFile(std::move(file), previous);
+  return GraphInput(std::move(file), previous);
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The number scanner of the text readers and the scoped redirection of the
-// process-wide input stream to the file named by flags::input_file.
+// The input of a reader (the file named by flags::input_file, or standard
+// input), its block interface for the parallel readers, and the number
+// scanner that reads headers from it.
 // Input compressed with gzip, bzip2, xz or zstd is recognised by its magic
 // bytes and decompressed on the fly (io/decompress.h), so the scanner sees the
 // decompressed bytes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "util/span.h"
 
@@ -23,50 +26,71 @@ uint64_t nextInt();
 // look at it before they read anything.
 int PeekPastBlanks();
 
-// An upper bound on the bytes left in the current input stream, or 0 when it
-// is unknown (a pipe, a compressed file). Readers use it to cap reservations
-// that a header asks for.
-uint64_t InputSizeBound();
-
-// The block interface of the parallel readers. When the input is a regular
-// file that SetupGraphInput() opened, it is mapped: TakeBufferedInput() gives
-// all its unscanned bytes at once and ReadInputBlock() nothing more. Otherwise
-// TakeBufferedInput() gives what is buffered, then ReadInputBlock() the rest,
-// with the read and decompression errors of nextInt(). Either way the bytes given are
-// counted as scanned, so nextInt() does not see them again.
-bool InputIsMapped();
-Span<unsigned char> TakeBufferedInput();
-// The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at the
-// end of the input. Blocks are of the size that nextInt() reads, so that a
-// decompression error cuts the input at the same byte for both.
+// The size of the blocks that nextInt() reads. The block reads of the
+// parallel readers are of the same size, so that a decompression error cuts
+// the input at the same byte for both.
 constexpr size_t kInputBlockBytes = size_t{1} << 18;
-size_t ReadInputBlock(unsigned char* into);
-// Drops the pages of a mapped input that lie wholly inside `scanned` from the
-// process's resident memory (a later read maps them again), so that the
-// mapping does not add the whole input to the peak memory of a run.
-void ReleaseInputPages(Span<unsigned char> scanned);
-// Unmaps a mapped input whose bytes are all scanned (the input then ends), so
-// that its pages leave the process's resident memory before the graph is built.
-void ReleaseInputMapping();
 
 class InputStream;
 
-// Restores the previous input stream (and closes the file) when it ends.
-class ChangeInputFile {
+// The input of a reader, opened by SetupGraphInput(): while it lives, nextInt()
+// and PeekPastBlanks() read it; at its end the previous input comes back (and
+// the file is closed). The parallel readers take its bytes in blocks instead.
+// When it is a regular file that SetupGraphInput() opened, it is mapped:
+// TakeBuffered() gives all its unscanned bytes at once and ReadBlock() nothing
+// more. Otherwise TakeBuffered() gives what is buffered, then ReadBlock() the
+// rest, with the read and decompression errors of nextInt(). Either way the
+// bytes given are counted as scanned, so nextInt() does not see them again.
+class GraphInput {
  public:
-  ChangeInputFile(std::unique_ptr<InputStream> file, InputStream* previous);
-  ChangeInputFile(ChangeInputFile&& other) noexcept;
-  ~ChangeInputFile();
-  ChangeInputFile(const ChangeInputFile&) = delete;
-  ChangeInputFile& operator=(const ChangeInputFile&) = delete;
-  ChangeInputFile& operator=(ChangeInputFile&&) = delete;
+  GraphInput(std::unique_ptr<InputStream> file, InputStream* previous);
+  GraphInput(GraphInput&& other) noexcept;
+  ~GraphInput();
+  GraphInput(const GraphInput&) = delete;
+  GraphInput& operator=(const GraphInput&) = delete;
+  GraphInput& operator=(GraphInput&&) = delete;
+
+  // The file name, or "standard input", as messages name the input.
+  const std::string& name() const;
+
+  // An upper bound on the bytes left, or 0 when it is unknown (a pipe, a
+  // compressed file). Readers use it to cap reservations that a header asks
+  // for.
+  uint64_t SizeBound() const;
+
+  // The next line, its first kLineViewBytes (io/text_lines.h) without the line
+  // feed, consumed up to and including its line feed; false at the end of the
+  // input. For the headers of line-structured files.
+  bool ReadLine(std::string& line);
+
+  bool Mapped();
+  Span<unsigned char> TakeBuffered();
+  // The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at
+  // the end of the input.
+  size_t ReadBlock(unsigned char* into);
+  // Calls scan(block) on the rest of the input, block by block, while another
+  // thread reads or decompresses the next block (io/input_blocks.cpp); scan
+  // returns false to stop early. A read or decompression error is thrown after
+  // the bytes before it were scanned, as a sequential reader meets them first.
+  // Returns true when scan saw the whole input.
+  bool ScanBlocks(const std::function<bool(Span<unsigned char>)>& scan);
+
+  // Drops the pages of a mapped input that lie wholly inside `scanned` from
+  // the process's resident memory (a later read maps them again), so that the
+  // mapping does not add the whole input to the peak memory of a run.
+  void ReleasePages(Span<unsigned char> scanned) const;
+  // Unmaps a mapped input whose bytes are all scanned (the input then ends),
+  // so that its pages leave the process's resident memory before the graph is
+  // built.
+  void ReleaseMapping();
 
  private:
   std::unique_ptr<InputStream> file_;  // null while reading standard input
+  InputStream* stream_;                // file_, or standard input
   InputStream* previous_;
   bool active_ = true;
 };
 
-// Points the input stream at flags::input_file, or standard input when it is
-// empty. Fails with "<system text>: infile" when the file cannot be opened.
-ChangeInputFile SetupGraphInput();
+// Makes flags::input_file, or standard input when it is empty, the input.
+// Fails with "<system text>: infile" when the file cannot be opened.
+GraphInput SetupGraphInput();

@@ -1,5 +1,6 @@
-#include "io/input_blocks.h"
-
+// GraphInput::ScanBlocks: input that is not mapped (a pipe, compressed input)
+// handed to a parser block by block, in order, while another thread reads or
+// decompresses the next block.
 #include <exception>
 #include <vector>
 
@@ -19,13 +20,13 @@ struct Block {
 
 // Several reads a block, to keep the hand-overs few; every read has room for
 // a whole input block, so that the reads are those of nextInt().
-void FillBlock(Block& block) noexcept {
+void FillBlock(GraphInput& input, Block& block) noexcept {
   block.size = 0;
   block.last = false;
   block.error = nullptr;
   try {
     while (block.size + kInputBlockBytes <= block.bytes.size()) {
-      const size_t got = ReadInputBlock(block.bytes.data() + block.size);
+      const size_t got = input.ReadBlock(block.bytes.data() + block.size);
       if (got == 0) {
         block.last = true;
         return;
@@ -39,11 +40,11 @@ void FillBlock(Block& block) noexcept {
 
 }  // namespace
 
-bool ScanInputBlocks(const std::function<bool(Span<unsigned char>)>& scan) {
+bool GraphInput::ScanBlocks(const std::function<bool(Span<unsigned char>)>& scan) {
   constexpr size_t kBlockBytes = 4 * kInputBlockBytes;
   Block blocks[2];
   for (Block& block : blocks) block.bytes.resize(kBlockBytes);
-  Span<unsigned char> current = TakeBufferedInput();
+  Span<unsigned char> current = TakeBuffered();
   bool current_is_last = false;
   std::exception_ptr current_error;
   const bool overlap = ThreadCount() > 1;
@@ -56,7 +57,7 @@ bool ScanInputBlocks(const std::function<bool(Span<unsigned char>)>& scan) {
     {
 #pragma omp section
       {
-        if (read_ahead) FillBlock(ahead);
+        if (read_ahead) FillBlock(*this, ahead);
       }
 #pragma omp section
       {

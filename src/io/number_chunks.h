@@ -19,12 +19,9 @@ inline bool IsDigit(unsigned char byte) { return static_cast<unsigned>(byte - '0
 // passed(begin, end) is told of each stretch between bounds once the search
 // has moved past it (a mapped input releases its pages there: looking at a
 // byte may map a whole large folio around it).
-struct PassOver {
-  void operator()(uint64_t, uint64_t) const {}
-};
-template <typename Passed = PassOver>
+template <typename Passed>
 inline std::vector<uint64_t> SplitAtSeparators(const unsigned char* bytes, uint64_t size,
-                                               uint64_t chunk_bytes, Passed&& passed = {}) {
+                                               uint64_t chunk_bytes, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
   while (size - at > chunk_bytes) {

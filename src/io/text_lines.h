@@ -15,15 +15,18 @@
 constexpr uint64_t kLineViewBytes = 4096;
 
 // 0, then one boundary about every chunk_bytes, each just past a line feed,
-// then size.
+// then size. passed(begin, end) is told of each stretch between bounds once
+// the search has moved past it, as SplitAtSeparators (io/number_chunks.h) does.
+template <typename Passed>
 inline std::vector<uint64_t> SplitAtLineFeeds(const unsigned char* bytes, uint64_t size,
-                                              uint64_t chunk_bytes) {
+                                              uint64_t chunk_bytes, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
   while (size - at > chunk_bytes) {
     const void* feed = std::memchr(bytes + at + chunk_bytes, '\n', size - at - chunk_bytes);
     if (feed == nullptr) break;
     at = static_cast<const unsigned char*>(feed) - bytes + 1;
+    passed(bounds.back(), at);
     if (at == size) break;
     bounds.push_back(at);
   }
@@ -36,6 +39,45 @@ inline std::vector<uint64_t> SplitAtLineFeeds(const unsigned char* bytes, uint64
 inline uint64_t CountLines(const unsigned char* bytes, uint64_t size) {
   const uint64_t feeds = static_cast<uint64_t>(std::count(bytes, bytes + size, '\n'));
   return feeds + (size != 0 && bytes[size - 1] != '\n');
+}
+
+// The lines that start in bytes[begin, end) (at begin, or after a line feed
+// before end), as ForEachLine gives them, and those of them whose first byte
+// is a digit; counted 16 bytes at a time in byte lanes that are summed before
+// they can overflow.
+struct LineStarts {
+  uint64_t lines = 0;
+  uint64_t digit_first = 0;
+};
+inline LineStarts CountLineStarts(const unsigned char* bytes, uint64_t begin, uint64_t end) {
+  typedef unsigned char Lanes __attribute__((vector_size(16)));
+  const auto is_digit = [](unsigned char byte) { return static_cast<unsigned>(byte - '0') < 10; };
+  LineStarts starts;
+  if (begin == end) return starts;
+  starts.lines = 1;
+  starts.digit_first = is_digit(bytes[begin]);
+  uint64_t i = begin + 1;
+  while (end - i >= 16) {
+    Lanes lines = {}, digit_first = {};
+    for (int k = 0; k < 255 && end - i >= 16; ++k, i += 16) {
+      Lanes here, before;
+      std::memcpy(&here, bytes + i, 16);
+      std::memcpy(&before, bytes + i - 1, 16);
+      const Lanes start = (Lanes)(before == '\n');  // 0xff in a lane that starts a line
+      lines -= start;
+      digit_first -= start & (Lanes)((here - '0') < 10);
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+      starts.lines += lines[lane];
+      starts.digit_first += digit_first[lane];
+    }
+  }
+  for (; i < end; ++i) {
+    const bool start = bytes[i - 1] == '\n';
+    starts.lines += start;
+    starts.digit_first += start && is_digit(bytes[i]);
+  }
+  return starts;
 }
 
 // on_line(begin, end) for the view of every line of [begin, end), in order;

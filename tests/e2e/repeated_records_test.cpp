@@ -1,7 +1,7 @@
 // Inputs of many repeated records: the pair list compacts its repeats instead
 // of growing, which leaves every output, result line and progress line as it
-// was, at every thread count, mapped, compressed or through a pipe. (Peak
-// memory is measured beside the benchmarks, not asserted here.)
+// was, at every thread count, mapped, compressed or through a pipe; and a
+// flood of one record stays within one memory bound in every text syntax.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,12 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // More records than the reader takes in one window and than the pair list
 // holds before it looks for repeats: a flood of one edge with three others
@@ -69,6 +75,46 @@ TEST(RepeatedRecords, GiveTheGraphOfTheDistinctEdgesAndTheSameProgressAtEveryThr
         EXPECT_EQ(run.out, first.out) << c.what << ", " << input.back();
         EXPECT_EQ(progress, first.Progress()) << c.what << ", " << input.back();
       }
+    }
+  }
+}
+
+// 30 million records of one edge (120 MB) under a data limit of 200 MB: a
+// slot for every record would take 240 MB, while a reader that works in
+// windows compacts the repeats between them. The mapped input does not count
+// in the limit (ulimit -d); the pair list, the threads' stacks and the
+// building do.
+TEST(RepeatedRecords, AFloodOfOneRecordFitsTheSameMemoryInEverySyntax) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more memory than the limit";
+  constexpr int kRecords = 30000000;
+  TempDir dir;
+  std::string flood;
+  flood.reserve(4 * kRecords);
+  for (int k = 0; k < kRecords; ++k) flood += "0 1\n";
+  WriteFile(dir / "g.el", flood);
+  for (char& c : flood)
+    if (c == '0') c = '2';  // "2 1": mtx indices start at 1
+  WriteFile(dir / "g.mtx", "%%MatrixMarket matrix coordinate pattern general\n2 2 " +
+                               std::to_string(kRecords) + "\n" + flood);
+  const struct {
+    const char* what;
+    std::vector<std::string> input;
+  } cases[] = {
+      {"el", {"-i", dir / "g.el"}},
+      {"el --lines", {"--lines", "-i", dir / "g.el"}},
+      {"mtx", {"-i", dir / "g.mtx"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* threads : {"1", "3"}) {
+      std::vector<std::string> args = {"-t", threads, "convert", "-F", "el"};
+      args.insert(args.end(), c.input.begin(), c.input.end());
+      const RunResult run = RunSgraphInShell("ulimit -d 200000; ", args);
+      ASSERT_EQ(run.exit_code, 0) << c.what << " at " << threads << " threads: " << run.err;
+      EXPECT_EQ(run.out, "0 1\n") << c.what;
+      const Lines progress = run.Progress();
+      EXPECT_NE(std::find(progress.begin(), progress.end(), "Reading edges: 30000000"),
+                progress.end())
+          << c.what << " at " << threads << " threads";
     }
   }
 }

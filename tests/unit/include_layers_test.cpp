@@ -1,7 +1,7 @@
 // The include rule of the source tree: a file includes only from its own
 // folder or a lower layer, and sibling layers do not include each other.
-// Layers, bottom up: util/, flags and flag_options; io/; graph/; formats/, analysis/ and
-// drawing/; commands/; command_line and main.
+// Layers, bottom up: util/, flags and flag_options; io/; graph/; records/;
+// formats/, analysis/ and drawing/; commands/; command_line and main.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 // the top of src/ its own name without the extension.
 int LayerOf(const std::string& unit) {
   static const std::map<std::string, int> layers = {
-      {"util", 0},     {"flags", 0},        {"flag_options", 0}, {"io", 1},
-      {"graph", 2},    {"formats", 3},      {"analysis", 3},     {"drawing", 3},
-      {"commands", 4}, {"command_line", 5}, {"main", 5}};
+      {"util", 0},    {"flags", 0},    {"flag_options", 0}, {"io", 1},
+      {"graph", 2},   {"records", 3},  {"formats", 4},      {"analysis", 4},
+      {"drawing", 4}, {"commands", 5}, {"command_line", 6}, {"main", 6}};
   const auto found = layers.find(unit);
   return found == layers.end() ? -1 : found->second;
 }

@@ -12,16 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "captured_progress.h"
 #include "compressed_text.h"
 #include "flags.h"
-#include "formats/edge_list.h"
 #include "io/number_chunks.h"
 #include "io/progress.h"
+#include "io/text_lines.h"
+#include "record_oracles.h"
+#include "records/number_syntax.h"
+#include "records/read_records.h"
 #include "scoped_flags.h"
 #include "scoped_threads.h"
 #include "temp_dir.h"
-#include "util/parallel.h"
 
 namespace {
 
@@ -111,144 +112,42 @@ TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
   }
 }
 
-// ---- The parallel readers of edge records against the nextInt() loop ----
-
-// What reading the edge records gave: the pairs (sorted, as their order does
-// not matter), the largest end, the progress lines without their times, and
-// the error's message.
-struct Outcome {
-  std::vector<std::pair<node_t, node_t>> pairs;
-  uint64_t max_id = 0;
-  std::string progress;
-  std::string error;
-  bool operator==(const Outcome& o) const {
-    return pairs == o.pairs && max_id == o.max_id && progress == o.progress && error == o.error;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  return out << o.pairs.size() << " pairs, max " << o.max_id << ", error '" << o.error
-             << "', progress of " << o.progress.size() << " bytes ending "
-             << o.progress.substr(o.progress.size() - std::min<size_t>(o.progress.size(), 60));
-}
-
-// A progress interval small enough for the small inputs of the tests.
-constexpr uint64_t kTestInterval = 3;
-
-EdgeRecordRule RuleOf(int width, uint64_t id_bound) {
-  return EdgeRecordRule{width, id_bound, [](uint64_t id) {
-                          throw std::runtime_error("refused " + std::to_string(id));
-                        }};
-}
-
-// The oracle: the sequential loop of nextInt() calls of the readers.
-Outcome ReadByNextInt(const std::string& path, int width, uint64_t id_bound) {
-  const ScopedFlags scoped;
-  flags::input_file = path;
-  Outcome outcome;
-  CapturedProgress captured;
-  {
-    ProgressReporter progress("Reading edges", kTestInterval);
-    try {
-      auto input = SetupGraphInput();
-      for (;;) {
-        const uint64_t u = nextInt();
-        const uint64_t v = nextInt();
-        for (int k = 2; k < width; ++k) nextInt();
-        if (u == kEndOfInput || v == kEndOfInput) break;
-        if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
-        if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
-        if (u == v) continue;
-        outcome.pairs.emplace_back(std::min(u, v), std::max(u, v));
-        outcome.max_id = std::max(outcome.max_id, std::max(u, v));
-        progress.tick();
-      }
-    } catch (const std::runtime_error& e) {
-      outcome.error = e.what();
-    }
-  }
-  std::sort(outcome.pairs.begin(), outcome.pairs.end());
-  outcome.progress = captured.Text();
-  return outcome;
-}
-
-Outcome ReadByChunks(const std::string& path, int width, uint64_t id_bound, uint64_t chunk_bytes) {
-  const ScopedFlags scoped;
-  flags::input_file = path;
-  Outcome outcome;
-  CapturedProgress captured;
-  {
-    ProgressReporter progress("Reading edges", kTestInterval);
-    PairBuffer pairs;
-    try {
-      auto input = SetupGraphInput();
-      outcome.max_id = ReadTextEdges(RuleOf(width, id_bound), pairs, progress, chunk_bytes);
-    } catch (const std::runtime_error& e) {
-      outcome.error = e.what();
-      outcome.max_id = 0;
-    }
-    for (const auto& [a, b] : pairs) outcome.pairs.emplace_back(a, b);
-    if (!outcome.error.empty())  // the oracle's largest end of the pairs kept so far
-      for (const auto& [a, b] : outcome.pairs)
-        outcome.max_id = std::max<uint64_t>(outcome.max_id, b);
-  }
-  std::sort(outcome.pairs.begin(), outcome.pairs.end());
-  outcome.progress = captured.Text();
-  return outcome;
-}
-
-// Numbers small enough for self-loops and refusals, now and then a long digit
-// run (of leading zeros, or one that wraps modulo 2^64 into a refused id) or
-// the all-ones value that ends the loop, between runs of assorted separators;
-// sometimes no separator before or after.
-std::string RandomText(std::mt19937& random, uint64_t numbers) {
-  const std::string separators = " \t\r\n,-.x";
-  std::uniform_int_distribution<int> percent(0, 99);
-  std::uniform_int_distribution<uint64_t> small(0, 20);
-  std::string text;
-  const auto separator = [&] {
-    const int length = 1 + percent(random) % 3;
-    for (int k = 0; k < length; ++k) text += separators[percent(random) % separators.size()];
+// Lines as GraphInput::ReadLine gives them to the header readers: consumed up
+// to their line feed, the last one maybe without one, each cut to its view;
+// the rest of the input is left for the records.
+TEST(GraphInput, ReadLineTakesTheLinesAndLeavesTheRest) {
+  const std::string long_line(kLineViewBytes + 10, 'x');
+  const struct {
+    std::string text;
+    std::vector<std::string> lines;  // read before nextInt() takes the rest
+    std::vector<uint64_t> rest;
+  } cases[] = {
+      {"", {}, {kEnd}},
+      {"a\nb", {"a", "b"}, {kEnd}},
+      {"a\n\n1 2\n", {"a", ""}, {1, 2, kEnd}},
+      {long_line + "\n7", {long_line.substr(0, kLineViewBytes)}, {7, kEnd}},
   };
-  if (percent(random) < 30) separator();
-  for (uint64_t i = 0; i < numbers; ++i) {
-    if (i > 0) separator();
-    const int kind = percent(random);
-    if (kind < 3) {
-      text += std::string(20 + percent(random) % 30, '0') + std::to_string(small(random));
-    } else if (kind == 3 && percent(random) < 20) {
-      text += "18446744073709551615";
-    } else if (kind == 4 && percent(random) < 20) {
-      text += std::string(20 + percent(random) % 30, static_cast<char>('1' + percent(random) % 9));
-    } else {
-      if (kind < 10) text += "00";
-      text += std::to_string(small(random));
-    }
-  }
-  if (percent(random) < 50) separator();
-  return text;
-}
-
-TEST(TextEdges, ChunksOnEveryThreadCountGiveTheRecordsOfTheNextIntLoop) {
-  std::mt19937 random(11);
   TempDir dir;
-  const std::string path = dir / "g.txt";
-  for (int round = 0; round < 25; ++round) {
-    const uint64_t numbers =
-        round == 0 ? 0 : std::uniform_int_distribution<uint64_t>(1, 300)(random);
-    const std::string text = RandomText(random, numbers);
-    WriteFile(path, text);
-    for (const int width : {2, 3}) {
-      for (const uint64_t id_bound : {kMaxNodeId + 1, uint64_t{19}}) {
-        const Outcome expected = ReadByNextInt(path, width, id_bound);
-        for (const unsigned threads : {1u, 2u, 3u}) {
-          const ScopedThreads scoped(threads);
-          for (const uint64_t chunk_bytes : {1, 2, 5, 64, 0})
-            ASSERT_EQ(ReadByChunks(path, width, id_bound, chunk_bytes), expected)
-                << "text '" << text << "' width " << width << " bound " << id_bound << " threads "
-                << threads << " chunks of " << chunk_bytes;
-        }
+  for (const auto& c : cases) {
+    WriteFile(dir / "in", c.text);
+    for (const bool piped : {false, true}) {
+      const ScopedFlags scoped;
+      const std::string packed = Compressed(Compression::kGzip, c.text);
+      if (piped) WriteFile(dir / "in.gz", packed);
+      flags::input_file = piped ? dir / "in.gz" : dir / "in";
+      auto input = SetupGraphInput();
+      std::string line;
+      for (const std::string& expected : c.lines) {
+        ASSERT_TRUE(input.ReadLine(line)) << c.text;
+        EXPECT_EQ(line, expected);
       }
+      if (c.rest == std::vector<uint64_t>{kEnd}) {
+        EXPECT_FALSE(input.ReadLine(line)) << c.text;
+      }
+      std::vector<uint64_t> rest;
+      do rest.push_back(nextInt());
+      while (rest.back() != kEnd);
+      EXPECT_EQ(rest, c.rest) << c.text << (piped ? " gzip" : "");
     }
   }
 }
@@ -256,7 +155,7 @@ TEST(TextEdges, ChunksOnEveryThreadCountGiveTheRecordsOfTheNextIntLoop) {
 // Counted 16 bytes at a time, with lane sums flushed every 4080 bytes.
 TEST(TextEdges, CountNumbersMatchesAByteByByteCount) {
   std::mt19937 random(9);
-  const std::string text = RandomText(random, 20000);
+  const std::string text = RandomNumbers(random, 20000);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (int round = 0; round < 200; ++round) {
     uint64_t begin = random() % text.size(), end = random() % (text.size() + 1);
@@ -274,7 +173,7 @@ TEST(TextEdges, StreamScannerCarriesNumbersAndRecordsAcrossBlocks) {
   std::mt19937 random(5);
   for (int round = 0; round < 300; ++round) {
     const std::string text =
-        RandomText(random, std::uniform_int_distribution<uint64_t>(0, 40)(random));
+        RandomNumbers(random, std::uniform_int_distribution<uint64_t>(0, 40)(random));
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (const int width : {2, 3}) {
       std::vector<std::pair<uint64_t, uint64_t>> whole, split;
@@ -310,6 +209,12 @@ std::vector<std::string> GzipMembers(const TempDir& dir, const std::string& text
   return compressed;
 }
 
+Outcome ReadNumbersByEngine(const std::string& path, int width, uint64_t id_bound) {
+  return ReadByEngine(path, [&](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+    return ReadRecords(input, NumberSyntax(width), TestRuleOf(id_bound), pairs, progress);
+  });
+}
+
 // Gzip input goes through the blocks read ahead; several blocks of it, so that
 // numbers and records cross blocks, and errors come after records were kept.
 TEST(TextEdges, GzipInputGivesTheRecordsAndErrorsOfTheNextIntLoop) {
@@ -339,7 +244,7 @@ TEST(TextEdges, GzipInputGivesTheRecordsAndErrorsOfTheNextIntLoop) {
       EXPECT_EQ(expected.error, c.error[0] ? c.error + path : "") << c.name;
       for (const unsigned threads : {1u, 3u}) {
         const ScopedThreads scoped(threads);
-        EXPECT_EQ(ReadByChunks(path, width, kMaxNodeId + 1, 0), expected)
+        EXPECT_EQ(ReadNumbersByEngine(path, width, kMaxNodeId + 1), expected)
             << c.name << " width " << width << " threads " << threads;
       }
     }
@@ -380,7 +285,7 @@ TEST(TextEdges, EveryCompressionGivesTheRecordsAndErrorsOfTheNextIntLoop) {
         EXPECT_EQ(expected.error, c.error) << name << " " << c.what;
         for (const unsigned threads : {1u, 3u}) {
           const ScopedThreads scoped(threads);
-          EXPECT_EQ(ReadByChunks(path, width, kMaxNodeId + 1, 0), expected)
+          EXPECT_EQ(ReadNumbersByEngine(path, width, kMaxNodeId + 1), expected)
               << name << " " << c.what << " width " << width << " threads " << threads;
         }
       }

@@ -71,7 +71,13 @@ TEST(TextLines, ChunksEndJustAfterALineFeed) {
   for (int round = 0; round < 100; ++round) {
     const std::string text = RandomLines(random) + RandomLines(random);
     for (const uint64_t chunk_bytes : {1, 3, 100, 1 << 20}) {
-      const std::vector<uint64_t> bounds = SplitAtLineFeeds(Bytes(text), text.size(), chunk_bytes);
+      // The stretches passed by the search are the chunks, in order.
+      std::vector<uint64_t> passed{0};
+      const std::vector<uint64_t> bounds = SplitAtLineFeeds(Bytes(text), text.size(), chunk_bytes,
+                                                            [&](uint64_t begin, uint64_t end) {
+                                                              EXPECT_EQ(begin, passed.back());
+                                                              passed.push_back(end);
+                                                            });
       ASSERT_GE(bounds.size(), 2u);
       EXPECT_EQ(bounds.front(), 0u);
       EXPECT_EQ(bounds.back(), text.size());
@@ -80,12 +86,43 @@ TEST(TextLines, ChunksEndJustAfterALineFeed) {
         EXPECT_GE(bounds[c] - bounds[c - 1], std::min<uint64_t>(chunk_bytes, text.size()));
         EXPECT_EQ(text[bounds[c] - 1], '\n') << text;
       }
+      for (size_t c = 0; c < passed.size(); ++c) EXPECT_EQ(passed[c], bounds[c]) << text;
       // The chunks' lines are the text's lines.
       uint64_t lines = 0;
       for (size_t c = 0; c + 1 < bounds.size(); ++c)
         lines += CountLines(Bytes(text) + bounds[c], bounds[c + 1] - bounds[c]);
       EXPECT_EQ(lines, LinesOf(text).size()) << text;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Counted 16 bytes at a time, with lane sums flushed every 4080 bytes: the
+// lines that ForEachLine gives for any stretch, and those starting with a digit.
+TEST(TextLines, CountLineStartsMatchesTheLinesOfForEachLine) {
+  std::mt19937 random(6);
+  std::string text;
+  while (text.size() < 20000) {
+    const int kind = random() % 4;
+    text += kind == 0 ? "\n" : kind == 1 ? "12 3\n" : kind == 2 ? " 4\n" : "% x\n";
+  }
+  for (int round = 0; round < 200; ++round) {
+    uint64_t begin = random() % text.size(), end = random() % (text.size() + 1);
+    if (begin > end) std::swap(begin, end);
+    if (round == 0) begin = 0, end = text.size();
+    LineStarts expected;
+    ForEachLine(Bytes(text) + begin, Bytes(text) + end,
+                [&](const unsigned char* line, const unsigned char* line_end) {
+                  ++expected.lines;
+                  expected.digit_first += line < line_end && *line >= '0' && *line <= '9';
+                  return true;
+                });
+    const LineStarts got = CountLineStarts(Bytes(text), begin, end);
+    ASSERT_EQ(got.lines, expected.lines) << begin << ".." << end;
+    ASSERT_EQ(got.digit_first, expected.digit_first) << begin << ".." << end;
   }
 }
 

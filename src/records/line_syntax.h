@@ -1,0 +1,65 @@
+#pragma once
+// The line rule of --lines (records/line_records.h) as a syntax: chunks end
+// just after line feeds; the line feeds before a chunk number its lines, and
+// its lines that can hold a record (three bytes or more, not starting with a
+// comment's first byte) bound its records.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graph/graph.h"
+#include "io/text_lines.h"
+#include "records/line_records.h"
+#include "records/syntax.h"
+#include "util/span.h"
+
+class LineSyntax {
+ public:
+  using Scanner = LineRecordScanner;
+
+  // `width` fields a record (2 or 3); `input_name` names the input in messages.
+  LineSyntax(int width, const std::string& input_name) : width_(width), name_(input_name) {}
+
+  Scanner StartScanner() const { return Scanner(width_, kIdBound, 0, name_); }
+  Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
+
+  template <typename Passed>
+  std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
+                              Passed&& passed) const {
+    return SplitAtLineFeeds(bytes, size, chunk_bytes, passed);
+  }
+
+  // units: the line feeds; records: the lines that may hold one.
+  ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
+    ChunkCount count;
+    const unsigned char* pos = bytes + begin;
+    const unsigned char* const chunk_end = bytes + end;
+    while (pos < chunk_end) {
+      const void* feed = std::memchr(pos, '\n', static_cast<size_t>(chunk_end - pos));
+      const unsigned char* line_end = feed ? static_cast<const unsigned char*>(feed) : chunk_end;
+      if (line_end - pos >= 3 && *pos != '#' && *pos != '%') ++count.records;
+      if (feed == nullptr) break;
+      ++count.units;
+      pos = line_end + 1;
+    }
+    return count;
+  }
+
+  uint64_t FirstSlot(const ChunkCount& before) const { return before.records; }
+
+  template <typename Sink>
+  bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
+                  Sink& sink) const {
+    Scanner scanner(width_, kIdBound, before.units, name_);
+    scanner.Feed(bytes.data() + begin, bytes.data() + end, sink);
+    scanner.Finish(sink);
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kIdBound = kMaxNodeId + 1;
+
+  int width_;
+  const std::string& name_;
+};

@@ -1,0 +1,157 @@
+#pragma once
+// The parallel path of the reading engine: a mapped input on every thread.
+// The bytes are split into chunks (pages released behind the split); every
+// chunk is counted, and prefix sums give each chunk its place in the input
+// and its slots in the pair list. Then windows of chunks, each filling the
+// room of the pair list (made for kWindowRecords slots at least): the chunks of a
+// window are parsed in parallel into their own slots, their pages released,
+// their pairs closed up in chunk order, with the progress of the chunks in
+// input order and the first error in input order. Between windows the pair
+// list may compact its repeats before it grows, so that a flood of repeats
+// does not cost a slot a record.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "graph/pair_buffer.h"
+#include "io/input.h"
+#include "io/progress.h"
+#include "records/chunk_progress.h"
+#include "records/record_sink.h"
+#include "records/syntax.h"
+#include "util/first_error.h"
+
+// The records of one parallel window, unless the pair list holds more already.
+constexpr uint64_t kWindowRecords = PairBuffer::kCompactFrom;
+
+// The bounds of the syntax's chunks of about chunk_bytes. Finding them touches
+// the pages at every bound; where the system maps a file in large folios that
+// maps a folio each, most of the file, so each stretch is released as soon as
+// the search has passed it.
+template <typename Syntax>
+std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& syntax,
+                                     Span<unsigned char> bytes, uint64_t chunk_bytes) {
+  return syntax.Split(bytes.data(), bytes.size(), chunk_bytes, [&](uint64_t begin, uint64_t end) {
+    input.ReleasePages(Piece(bytes, begin, end));
+  });
+}
+
+// Releases the pages of each chunk of a mapped input as it ends, and those of
+// the run of chunks from the first that have all ended, in steps of
+// kReleaseStep chunks, with a large folio before them: a folio shared by two
+// neighbours is mapped again whole by the one that ends later, and lies
+// wholly inside neither of them. (Releases in steps keep the page-table
+// flushes few; the chunk's own, that a thread that waits long keeps no run of
+// pages mapped.)
+class ReleaseBehind {
+ public:
+  ReleaseBehind(const GraphInput& input, Span<unsigned char> bytes,
+                const std::vector<uint64_t>& bounds)
+      : input_(input), bytes_(bytes), bounds_(bounds), run_(bounds.size() - 1, kReleaseStep) {}
+
+  void End(uint64_t chunk) {
+    input_.ReleasePages(Piece(bytes_, bounds_[chunk], bounds_[chunk + 1]));
+    const auto [first, last] = run_.End(chunk);
+    if (first == last) return;
+    const uint64_t begin = bounds_[first] - std::min(bounds_[first], kLargestFolioBytes);
+    input_.ReleasePages(Piece(bytes_, begin, bounds_[last]));
+  }
+
+ private:
+  static constexpr uint64_t kReleaseStep = 16;
+  static constexpr uint64_t kLargestFolioBytes = uint64_t{2} << 20;
+
+  const GraphInput& input_;
+  Span<unsigned char> bytes_;
+  const std::vector<uint64_t>& bounds_;
+  EndedRun run_;
+};
+
+// The counts of every chunk, the pages released behind the count.
+template <typename Syntax>
+std::vector<ChunkCount> CountChunks(const GraphInput& input, const Syntax& syntax,
+                                    Span<unsigned char> bytes,
+                                    const std::vector<uint64_t>& bounds) {
+  const uint64_t chunks = bounds.size() - 1;
+  std::vector<ChunkCount> counts(chunks);
+  ReleaseBehind release(input, bytes, bounds);
+#pragma omp parallel for schedule(dynamic, 1)
+  for (uint64_t c = 0; c < chunks; ++c) {
+    counts[c] = syntax.Count(bytes.data(), bounds[c], bounds[c + 1]);
+    release.End(c);
+  }
+  return counts;
+}
+
+// The pairs of chunks first .. last of a window, chunk c holding its kept
+// pairs at the start of its slots [starts[c], starts[c + 1]) from `out` (slot
+// starts[first]), closed up from entry `out_index` of the list, whose size
+// becomes what they kept; their tallies added to `tally`.
+inline void GatherWindow(PairBuffer& pairs, uint64_t out_index, PairBuffer::Pair* out,
+                         const std::vector<uint64_t>& starts,
+                         const std::vector<ChunkResult>& results, uint64_t first, uint64_t last,
+                         RecordTally& tally) {
+  std::vector<uint64_t> window_starts, kept;
+  for (uint64_t c = first; c <= last + 1; ++c) window_starts.push_back(starts[c] - starts[first]);
+  for (uint64_t c = first; c <= last; ++c) {
+    kept.push_back(results[c].tally.kept);
+    tally.Add(results[c].tally);
+  }
+  pairs.truncate(out_index + CloseChunkGaps(out, window_starts, kept));
+}
+
+// The records of the mapped `bytes` through `syntax`, in parallel windows of
+// chunks of about chunk_bytes, appended to `pairs` and added to `tally`.
+template <typename Syntax>
+void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
+                       uint64_t chunk_bytes, const RecordRule& rule, PairBuffer& pairs,
+                       ProgressReporter& progress, RecordTally& tally) {
+  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
+  const std::vector<ChunkCount> counts = CountChunks(input, syntax, bytes, bounds);
+  const uint64_t chunks = counts.size();
+  // before[c]: what the chunks before c hold; starts[c]: the first slot of c.
+  std::vector<ChunkCount> before(chunks + 1);
+  for (uint64_t c = 0; c < chunks; ++c) (before[c + 1] = before[c]) += counts[c];
+  std::vector<uint64_t> starts(chunks + 1);
+  for (uint64_t c = 0; c <= chunks; ++c) starts[c] = syntax.FirstSlot(before[c]);
+
+  std::vector<ChunkResult> results(chunks);
+  ChunkProgress chunk_progress(progress, results);
+  ReleaseBehind release(input, bytes, bounds);
+  FirstError error;
+  for (uint64_t a = 0; a < chunks;) {
+    // Room for a chunk and for kWindowRecords slots, or all that is left;
+    // then the window fills the room.
+    const uint64_t rest = starts[chunks] - starts[a];
+    const uint64_t wanted = std::max(starts[a + 1] - starts[a], std::min(kWindowRecords, rest));
+    if (pairs.capacity() - pairs.size() < wanted) pairs.MakeRoom(wanted, rest);
+    const uint64_t room = pairs.capacity() - pairs.size();
+    uint64_t b = a + 1;
+    while (b < chunks && starts[b + 1] - starts[a] <= room) ++b;
+    const uint64_t out_index = pairs.size();
+    PairBuffer::Pair* out = pairs.append_uninitialized(starts[b] - starts[a]);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (uint64_t c = a; c < b; ++c) {
+      // Counted in this thread's own variables: results of neighbouring chunks
+      // share cache lines.
+      ChunkResult result;
+      error.Run(c, [&] {
+        SlotSink sink(rule, out + (starts[c] - starts[a]), result.tally);
+        result.ends_input = !syntax.ParseChunk(bytes, bounds[c], bounds[c + 1], before[c], sink);
+        result.failed = false;
+      });
+      if (result.failed) result.ends_input = true;
+      results[c] = result;
+      chunk_progress.Done(c);
+      release.End(c);
+    }
+    uint64_t last = a;
+    while (last + 1 < b && !results[last].ends_input) ++last;
+    GatherWindow(pairs, out_index, out, starts, results, a, last, tally);
+    if (results[last].ends_input) {
+      if (results[last].failed) error.Rethrow();  // no chunk before it failed
+      return;
+    }
+    a = b;
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The record rule of the pair-list readers, written once for every syntax: a
+// record with an end equal to kEndOfInput ends the input (the loop of
+// nextInt() calls stops there, before any check), each end must be below the
+// id bound, a self-loop is dropped, and a kept record is one pair (smaller,
+// larger). Two sinks apply it: one appends to the pair list in input order
+// with a progress step a record (the sequential paths), one fills the slots
+// of a chunk that a thread parses (the parallel path).
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "graph/pair_buffer.h"
+#include "io/input.h"
+#include "io/progress.h"
+
+// Ids below id_bound; refuse(id) throws the reader's message for one that is not.
+struct RecordRule {
+  uint64_t id_bound;
+  std::function<void(uint64_t)> refuse;
+};
+
+// What a stretch of records gave: the pairs kept, their largest end (0 for
+// none) and the self-loops dropped.
+struct RecordTally {
+  uint64_t kept = 0;
+  uint64_t max_id = 0;
+  uint64_t self_loops = 0;
+
+  void Add(const RecordTally& other) {
+    kept += other.kept;
+    max_id = std::max(max_id, other.max_id);
+    self_loops += other.self_loops;
+  }
+};
+
+// The rule on the record (u, v): store(pair) for a kept one. False when the
+// record ends the input.
+template <typename Store>
+inline bool TakeRecord(const RecordRule& rule, uint64_t u, uint64_t v, RecordTally& tally,
+                       Store&& store) {
+  if (u == kEndOfInput || v == kEndOfInput) return false;
+  if (u >= rule.id_bound) rule.refuse(u);
+  if (v >= rule.id_bound) rule.refuse(v);
+  if (u == v) {
+    ++tally.self_loops;
+    return true;
+  }
+  const node_t smaller = static_cast<node_t>(std::min(u, v));
+  const node_t larger = static_cast<node_t>(std::max(u, v));
+  store(PairBuffer::Pair{smaller, larger});
+  ++tally.kept;
+  tally.max_id = std::max<uint64_t>(tally.max_id, larger);
+  return true;
+}
+
+// Kept records appended to the pair list in input order, a tick each.
+class OrderedSink {
+ public:
+  OrderedSink(const RecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
+              RecordTally& tally)
+      : rule_(rule), pairs_(pairs), progress_(progress), tally_(tally) {}
+
+  bool operator()(uint64_t u, uint64_t v) {
+    return TakeRecord(rule_, u, v, tally_, [this](PairBuffer::Pair pair) {
+      pairs_.push_back(pair.first, pair.second);
+      progress_.tick();
+    });
+  }
+
+ private:
+  const RecordRule& rule_;
+  PairBuffer& pairs_;
+  ProgressReporter& progress_;
+  RecordTally& tally_;
+};
+
+// Kept records put in the slots of one chunk, from the first on; the tally
+// (kept among them) says how many are filled.
+class SlotSink {
+ public:
+  SlotSink(const RecordRule& rule, PairBuffer::Pair* slots, RecordTally& tally)
+      : rule_(rule), slots_(slots), tally_(tally) {}
+
+  bool operator()(uint64_t u, uint64_t v) {
+    return TakeRecord(rule_, u, v, tally_,
+                      [this](PairBuffer::Pair pair) { slots_[tally_.kept] = pair; });
+  }
+
+ private:
+  const RecordRule& rule_;
+  PairBuffer::Pair* slots_;
+  RecordTally& tally_;
+};

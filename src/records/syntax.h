@@ -1,0 +1,43 @@
+#pragma once
+// What a record syntax tells the reading engine (records/read_records.h). A
+// syntax is a small class with these members:
+//
+//   Scanner StartScanner() const;
+//       A scanner of the records from the start of the rest of the input, fed
+//       in order: bool Feed(begin, end, sink) takes the next bytes (false when
+//       the sink ended the input), void Finish(sink) the end of the input.
+//       Pieces may cut records and numbers anywhere.
+//   Scanner StartMappedScanner(Span<unsigned char> bytes) const;
+//       The same for the mapped `bytes`, fed in the pieces of Split: it may
+//       read on past a piece's end (the number stream does), or be Scanner.
+//   std::vector<uint64_t> Split(bytes, size, chunk_bytes, passed) const;
+//       Chunk bounds of a mapped input, about chunk_bytes apart, where a chunk
+//       may start parsing (SplitAtSeparators, SplitAtLineFeeds), telling
+//       passed(begin, end) of each stretch behind the search.
+//   ChunkCount Count(bytes, begin, end) const;
+//       What chunk [begin, end) of bytes holds, counted fast.
+//   uint64_t FirstSlot(const ChunkCount& before) const;
+//       The slot of the first record of the chunk after chunks that hold
+//       `before` in all: slots of the chunks never overlap, and the slots up
+//       to a chunk's first hold at least its records.
+//   bool ParseChunk(Span<unsigned char> bytes, begin, end, before, sink) const;
+//       The records of chunk [begin, end) after chunks that hold `before`;
+//       false when the sink ended the input. Errors are thrown; the first in
+//       input order is the one reported.
+//
+// A sink is called as sink(u, v) for each record with its two ids, in input
+// order within a chunk, and returns false when the record ends the input.
+#include <cstdint>
+
+// Counts of one chunk or of chunks in a row: units that place a chunk in the
+// input (numbers, lines), and records or a bound on them.
+struct ChunkCount {
+  uint64_t units = 0;
+  uint64_t records = 0;
+
+  ChunkCount& operator+=(const ChunkCount& other) {
+    units += other.units;
+    records += other.records;
+    return *this;
+  }
+};

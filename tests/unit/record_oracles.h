@@ -1,0 +1,366 @@
+#pragma once
+// Plain, obviously correct readers of the record syntaxes, and random texts
+// for them, against which the reading engine (records/read_records.h) is
+// checked; and the engine's harness, which reads a file through a syntax.
+// Both give an Outcome: what a sequential reader holds when it stops.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "captured_progress.h"
+#include "flags.h"
+#include "graph/graph.h"
+#include "graph/pair_buffer.h"
+#include "io/input.h"
+#include "io/progress.h"
+#include "records/record_sink.h"
+#include "scoped_flags.h"
+
+// The pairs (sorted, as their order does not matter), the self-loops dropped
+// (none counted when the read failed), the largest kept end, the progress
+// lines without their times, and the error's message.
+struct Outcome {
+  std::vector<std::pair<uint64_t, uint64_t>> pairs;
+  uint64_t self_loops = 0;
+  uint64_t max_id = 0;
+  std::string progress;
+  std::string error;
+  bool operator==(const Outcome& o) const {
+    return pairs == o.pairs && self_loops == o.self_loops && max_id == o.max_id &&
+           progress == o.progress && error == o.error;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  return out << o.pairs.size() << " pairs, " << o.self_loops << " self-loops, max " << o.max_id
+             << ", error '" << o.error << "', progress of " << o.progress.size() << " bytes ending "
+             << o.progress.substr(o.progress.size() - std::min<size_t>(o.progress.size(), 60));
+}
+
+// A progress interval small enough for the small inputs of the tests.
+constexpr uint64_t kTestInterval = 3;
+
+// Records an oracle keeps, with the progress of a sequential reader.
+class OracleRecords {
+ public:
+  explicit OracleRecords(Outcome& outcome) : outcome_(outcome) {}
+
+  void Keep(uint64_t u, uint64_t v) {
+    if (u == v) {
+      ++outcome_.self_loops;
+      return;
+    }
+    outcome_.pairs.emplace_back(std::min(u, v), std::max(u, v));
+    outcome_.max_id = std::max(outcome_.max_id, std::max(u, v));
+    progress_.tick();
+  }
+
+ private:
+  Outcome& outcome_;
+  ProgressReporter progress_{"Reading edges", kTestInterval};
+};
+
+// Runs read(records) with the progress captured, then tidies the outcome.
+inline Outcome RunOracle(const std::function<void(OracleRecords&)>& read) {
+  Outcome outcome;
+  CapturedProgress captured;
+  {
+    OracleRecords records(outcome);
+    try {
+      read(records);
+    } catch (const std::runtime_error& e) {
+      outcome.error = e.what();
+    }
+  }
+  std::sort(outcome.pairs.begin(), outcome.pairs.end());
+  outcome.progress = captured.Text();
+  if (!outcome.error.empty()) outcome.self_loops = 0;
+  return outcome;
+}
+
+// The file at `path` read by the engine: read(input, pairs, progress), after
+// `header` took what comes before the records.
+inline Outcome ReadByEngine(
+    const std::string& path,
+    const std::function<RecordTally(GraphInput&, PairBuffer&, ProgressReporter&)>& read) {
+  const ScopedFlags scoped;
+  flags::input_file = path;
+  Outcome outcome;
+  CapturedProgress captured;
+  {
+    ProgressReporter progress("Reading edges", kTestInterval);
+    PairBuffer pairs;
+    try {
+      auto input = SetupGraphInput();
+      const RecordTally tally = read(input, pairs, progress);
+      outcome.self_loops = tally.self_loops;
+      outcome.max_id = tally.max_id;
+    } catch (const std::runtime_error& e) {
+      outcome.error = e.what();
+    }
+    for (const auto& [a, b] : pairs) {
+      outcome.pairs.emplace_back(a, b);
+      // What the oracle holds when it stops.
+      if (!outcome.error.empty()) outcome.max_id = std::max<uint64_t>(outcome.max_id, b);
+    }
+  }
+  std::sort(outcome.pairs.begin(), outcome.pairs.end());
+  outcome.progress = captured.Text();
+  return outcome;
+}
+
+// ---- The number stream ----
+
+inline RecordRule TestRuleOf(uint64_t id_bound) {
+  return RecordRule{id_bound,
+                    [](uint64_t id) { throw std::runtime_error("refused " + std::to_string(id)); }};
+}
+
+// The sequential loop of nextInt() calls of the readers.
+inline Outcome ReadByNextInt(const std::string& path, int width, uint64_t id_bound) {
+  const ScopedFlags scoped;
+  flags::input_file = path;
+  return RunOracle([&](OracleRecords& records) {
+    auto input = SetupGraphInput();
+    for (;;) {
+      const uint64_t u = nextInt();
+      const uint64_t v = nextInt();
+      for (int k = 2; k < width; ++k) nextInt();
+      if (u == kEndOfInput || v == kEndOfInput) break;
+      if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
+      if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
+      records.Keep(u, v);
+    }
+  });
+}
+
+// Numbers small enough for self-loops and refusals, now and then a long digit
+// run (of leading zeros, or one that wraps modulo 2^64 into a refused id) or
+// the all-ones value that ends the loop, between runs of assorted separators;
+// sometimes no separator before or after.
+inline std::string RandomNumbers(std::mt19937& random, uint64_t numbers) {
+  const std::string separators = " \t\r\n,-.x";
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<uint64_t> small(0, 20);
+  std::string text;
+  const auto separator = [&] {
+    const int length = 1 + percent(random) % 3;
+    for (int k = 0; k < length; ++k) text += separators[percent(random) % separators.size()];
+  };
+  if (percent(random) < 30) separator();
+  for (uint64_t i = 0; i < numbers; ++i) {
+    if (i > 0) separator();
+    const int kind = percent(random);
+    if (kind < 3) {
+      text += std::string(20 + percent(random) % 30, '0') + std::to_string(small(random));
+    } else if (kind == 3 && percent(random) < 20) {
+      text += "18446744073709551615";
+    } else if (kind == 4 && percent(random) < 20) {
+      text += std::string(20 + percent(random) % 30, static_cast<char>('1' + percent(random) % 9));
+    } else {
+      if (kind < 10) text += "00";
+      text += std::to_string(small(random));
+    }
+  }
+  if (percent(random) < 50) separator();
+  return text;
+}
+
+// ---- Lines: the line rule of --lines, and mtx entry lines ----
+
+inline std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// The fields of a line split at runs of the bytes of `separators`.
+inline std::vector<std::string> FieldsOf(const std::string& line, const std::string& separators) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (const char c : line + separators[0]) {
+    if (separators.find(c) != std::string::npos) {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  return fields;
+}
+
+inline bool AllDigits(const std::string& field) {
+  return !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The field as the messages of the line rule show it.
+inline std::string Quoted(const std::string& field) {
+  std::string text = field.substr(0, 40);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return "'" + text + (field.size() > 40 ? "...'" : "'");
+}
+
+// The line rule: fields at runs of blanks, tabs, commas and CRs; a line without
+// fields or whose first field starts with '#' or '%' is skipped.
+inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::string& name) {
+  return RunOracle([&](OracleRecords& records) {
+    const std::vector<std::string> lines = LinesOf(text);
+    for (size_t number = 1; number <= lines.size(); ++number) {
+      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,\r");
+      if (fields.empty() || fields[0][0] == '#' || fields[0][0] == '%') continue;
+      const std::string where = "line " + std::to_string(number) + " of " + name + ": ";
+      std::vector<uint64_t> ids;
+      for (int k = 0; k < width; ++k) {
+        if (k >= static_cast<int>(fields.size()))
+          throw std::runtime_error(where + "too few fields (a record is " +
+                                   (width == 2 ? "two node ids" : "two node ids and a weight") +
+                                   ")");
+        if (!AllDigits(fields[k]))
+          throw std::runtime_error(where + Quoted(fields[k]) + " is not " +
+                                   (k == 2 ? "a weight" : "a node id"));
+        if (k == 2) continue;
+        const std::string digits =
+            fields[k].substr(std::min(fields[k].find_first_not_of('0'), fields[k].size() - 1));
+        if (digits.size() > 10 || std::stoull(digits) > kMaxNodeId)
+          throw std::runtime_error(where + Quoted(fields[k]) +
+                                   " is too large for a node id (ids must be at most 4294967294)");
+        ids.push_back(std::stoull(digits));
+      }
+      records.Keep(ids[0], ids[1]);
+    }
+  });
+}
+
+// Lines of records with assorted separators, extra fields, CRLF ends, blank
+// and comment lines (some holding digits), and now and then a bad line: a
+// word, a sign or a point in a field, a missing field, a long or too large
+// number, a control byte.
+inline std::string RandomLines(std::mt19937& random, int lines, int bad_percent) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const auto separator = [&] {
+    static const char* const kinds[] = {" ", "\t", ",", ", ", "  ", " \t"};
+    return std::string(kinds[percent(random) % 6]);
+  };
+  const auto id = [&] { return std::to_string(percent(random) % 12); };
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    const int kind = percent(random);
+    std::string line;
+    if (kind < 8) {
+      line = percent(random) < 50 ? "" : " \t";
+    } else if (kind < 16) {
+      line = std::string(percent(random) < 70 ? "" : "  ") + (percent(random) < 50 ? "#" : "%") +
+             " 7 8 9 comment";
+    } else if (kind < 16 + bad_percent) {
+      static const char* const bad[] = {"x 1",
+                                        "1",
+                                        "1 -2",
+                                        "1.5 2",
+                                        "1 2x",
+                                        "1\x01 2",
+                                        "4294967295 1",
+                                        "1 00000000000000000000000000000000000000000000007",
+                                        "1 99999999999999999999999"};
+      line = bad[percent(random) % 9];
+    } else {
+      line = (percent(random) < 10 ? " " : "") + id() + separator() + id();
+      if (percent(random) < 40) line += separator() + id();  // the weight
+      if (percent(random) < 20) line += separator() + "1.5 extra words 3";
+      if (percent(random) < 5) line = "000" + line;
+    }
+    text += line + (percent(random) < 30 ? "\r\n" : "\n");
+  }
+  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line feed at the end
+  return text;
+}
+
+// The rows of the matrices of RandomMtx.
+constexpr uint64_t kMtxRows = 9;
+// The lines of RandomMtx's header.
+constexpr uint64_t kMtxHeaderLines = 3;
+
+// Matrix Market entry lines: two fields of digits from 1 to the rows each; a
+// line without fields or whose first starts with '%' is no entry; an entry
+// past the size line's count, or too few of them, is refused. Diagonal
+// entries are no records. `refuse` phrases the refusal of a bad entry line.
+inline Outcome ReadMtxByOracle(
+    const std::string& text, uint64_t entries, const std::string& name,
+    const std::function<void(const std::string& line, uint64_t number)>& refuse) {
+  return RunOracle([&](OracleRecords& records) {
+    const std::vector<std::string> lines = LinesOf(text);
+    uint64_t seen = 0;
+    for (size_t k = kMtxHeaderLines; k < lines.size(); ++k) {
+      if (k + 1 == lines.size() && lines[k].empty()) break;  // after the last line feed
+      const uint64_t number = k + 1;
+      const std::vector<std::string> fields = FieldsOf(lines[k], " \t\r");
+      if (fields.empty() || fields[0][0] == '%') continue;
+      if (seen == entries)
+        throw std::runtime_error("line " + std::to_string(number) + " of " + name +
+                                 ": more entries than the " + std::to_string(entries) +
+                                 " of the size line");
+      uint64_t index[2];
+      for (int f = 0; f < 2; ++f) {
+        if (f >= static_cast<int>(fields.size()) || !AllDigits(fields[f]) || fields[f].size() > 3 ||
+            std::stoull(fields[f]) == 0 || std::stoull(fields[f]) > kMtxRows)
+          refuse(lines[k], number);
+        index[f] = std::stoull(fields[f]);
+      }
+      ++seen;
+      if (index[0] != index[1]) records.Keep(index[0] - 1, index[1] - 1);
+    }
+    if (seen < entries)
+      throw std::runtime_error(name + " ends after " + std::to_string(seen) + " of the " +
+                               std::to_string(entries) + " entries of its size line");
+  });
+}
+
+// A header of kMtxHeaderLines lines whose size line gives `entries`, then
+// entry lines, some with values, comment and blank lines, CRLF ends, and now
+// and then a bad line: an index of 0 or past the rows, a word, one index.
+inline std::string RandomMtx(std::mt19937& random, int lines, int bad_percent, uint64_t& entries) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const auto index = [&] { return std::to_string(1 + percent(random) % kMtxRows); };
+  std::string body;
+  uint64_t good = 0;
+  for (int i = 0; i < lines; ++i) {
+    const int kind = percent(random);
+    std::string line;
+    if (kind < 8) {
+      line = percent(random) < 50 ? "" : " \t";
+    } else if (kind < 16) {
+      line = std::string(percent(random) < 70 ? "" : "  ") + "% 7 8 comment";
+    } else if (kind < 16 + bad_percent) {
+      static const char* const bad[] = {"0 1", "1 10", "x 1", "1", "1 2x", "1\t-2", "1.5 2"};
+      line = bad[percent(random) % 7];
+    } else {
+      line = (percent(random) < 10 ? " " : "") + index() + (percent(random) < 50 ? " " : "\t") +
+             index();
+      if (percent(random) < 30) line += " 1.5e3";
+      if (percent(random) < 5) line = "00" + line;
+      ++good;
+    }
+    body += line + (percent(random) < 30 ? "\r\n" : "\n");
+  }
+  if (percent(random) < 50 && !body.empty()) body.pop_back();  // no line feed at the end
+  // Mostly as many entries as the lines hold; sometimes fewer or more.
+  const int off = percent(random);
+  entries = off < 15 && good > 0 ? good - 1 : off < 30 ? good + 1 : good;
+  return "%%MatrixMarket matrix coordinate real general\n% a comment\n" + std::to_string(kMtxRows) +
+         " " + std::to_string(kMtxRows) + " " + std::to_string(entries) + "\n" + body;
+}
