@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "util/grains.h"
 #include "util/parallel.h"
 
 namespace {
@@ -17,8 +18,6 @@ bool Less(Pair a, Pair b) { return KeyOf(a) < KeyOf(b); }
 bool Same(Pair a, Pair b) { return KeyOf(a) == KeyOf(b); }
 
 constexpr uint64_t kSamplePairs = uint64_t{1} << 16;
-// Fewer pairs a thread than this do not pay for starting the threads.
-constexpr uint64_t kLeastPairsPerThread = uint64_t{1} << 16;
 
 // A sorted run of pairs without repeats: [begin, end) of some array.
 struct Run {
@@ -96,8 +95,7 @@ bool PairBuffer::MostlyRepeats() const {
 // set of the pairs whatever the split.
 void PairBuffer::Compact() {
   if (size_ == 0) return;
-  const uint64_t parts =
-      std::max<uint64_t>(1, std::min<uint64_t>(ThreadCount(), size_ / kLeastPairsPerThread));
+  const uint64_t parts = ThreadsFor(size_, grain::kScatterItems);
   std::vector<Run> runs(parts);
 #pragma omp parallel for schedule(static, 1) num_threads(static_cast <int>(parts))
   for (uint64_t p = 0; p < parts; ++p) {

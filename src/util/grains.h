@@ -10,7 +10,8 @@
 namespace grain {
 
 // A counting scatter's keys a thread (radix passes, the bucket scatter and
-// the bucket sorts of the graph building): fewer do not pay for the second
+// the bucket sorts of the graph building), and the pairs a thread of the pair
+// list's compaction sorts: fewer do not pay for the second
 // histogram pass and the barrier between the passes.
 constexpr uint64_t kScatterItems = uint64_t{1} << 16;
 // The entries a thread of the degree count reads, and the ids a thread of the
