@@ -215,21 +215,30 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-// "'infoo' is not a sub-command; did you mean 'info'?": the nearest name (the
-// first in help order among equals) when it is near, else every name.
-std::string NotASubCommand(const std::string& word, const std::vector<std::string>& names) {
+// The sub-command nearest to `word` (the first in help order among equals),
+// or "" when none is near enough to be what was meant.
+std::string NearSubCommand(const std::string& word, const std::vector<std::string>& names) {
   std::string nearest;
   size_t nearest_distance = SIZE_MAX;
   for (const std::string& name : names) {
     const size_t distance = EditDistance(word, name);
     if (distance < nearest_distance) nearest = name, nearest_distance = distance;
   }
-  const std::string start = "'" + word + "' is not a sub-command; ";
-  if (nearest_distance <= std::max<size_t>(2, nearest.size() / 3))
-    return start + "did you mean '" + nearest + "'?";
+  return nearest_distance <= std::max<size_t>(2, nearest.size() / 3) ? nearest : "";
+}
+
+// "'infoo' is not a sub-command; did you mean 'info'?" for the first word near
+// a sub-command, else the first word and every sub-command in help order.
+std::string NotASubCommand(const std::vector<std::string>& words,
+                           const std::vector<std::string>& names) {
+  for (const std::string& word : words) {
+    const std::string nearest = NearSubCommand(word, names);
+    if (!nearest.empty())
+      return "'" + word + "' is not a sub-command; did you mean '" + nearest + "'?";
+  }
   std::string list;
   for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return start + "the sub-commands are: " + list;
+  return "'" + words[0] + "' is not a sub-command; the sub-commands are: " + list;
 }
 
 bool FileExists(const std::string& path) {
@@ -238,8 +247,8 @@ bool FileExists(const std::string& path) {
 }
 
 // The words the application took as its positionals, in order: neither a
-// sub-command (one of `names`), nor an option, nor the value that follows an option of one
-// value (of the sub-command named last, or a global one).
+// sub-command (one of `names`), nor an option, nor the value that follows an
+// option of one value (of the sub-command named last, or a global one).
 std::vector<std::string> PositionalWords(CLI::App& app, const std::vector<std::string>& names,
                                          const std::vector<std::string>& words) {
   std::vector<std::string> positionals;
@@ -269,10 +278,11 @@ std::string RefusalHint(const CLI::ParseError& error, CLI::App& app,
   std::vector<std::string> names;
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
     names.push_back(sub->get_name());
-  // A sub-command or an input stands at every positional word; the last one
-  // naming no file is the one meant as the sub-command. Beyond the
-  // positionals (the parser's extras) a word can only be a sub-command.
-  std::vector<std::string> misplaced;  // the first one naming no file is named
+  // A sub-command or an input stands at every positional word, the
+  // sub-command after the others: the last first. Beyond the positionals (the
+  // parser's extras) a word can only be a sub-command. Words naming files are
+  // what they seem.
+  std::vector<std::string> misplaced;  // in the order they are weighed
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     for (const std::string& word : app.remaining(true))
       if (word.size() < 2 || word[0] != '-') misplaced.push_back(word);
@@ -282,8 +292,8 @@ std::string RefusalHint(const CLI::ParseError& error, CLI::App& app,
     misplaced = PositionalWords(app, names, words);
     std::reverse(misplaced.begin(), misplaced.end());
   }
-  for (const std::string& word : misplaced)
-    if (!FileExists(word)) return NotASubCommand(word, names);
+  misplaced.erase(std::remove_if(misplaced.begin(), misplaced.end(), FileExists), misplaced.end());
+  if (!misplaced.empty()) return NotASubCommand(misplaced, names);
   for (const Alternative& alternative : alternatives)
     if (alternative.command->parsed() && alternative.required->count() == 0 &&
         alternative.required->get_required())
