@@ -325,7 +325,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
   return std::nullopt;
 }
 
-void RunCommandLine(std::vector<std::string> words) {
+void RunCommandLine(const std::vector<std::string>& words) {
   CLI::App app{"", ""};
   const std::vector<Alternative> alternatives = SetUpCommandLine(app);
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // taken from the back

@@ -25,4 +25,4 @@ class CommandLineError : public std::runtime_error {
 // The same for the words after the program's name, given in-process (the
 // tests, the fuzz targets): what the parser refuses escapes as a
 // CommandLineError, with the same second line, instead of being printed.
-void RunCommandLine(std::vector<std::string> words);
+void RunCommandLine(const std::vector<std::string>& words);
