@@ -115,7 +115,9 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
        false},
       {"empty file", "",
        "data_ != MAP_FAILED\n@: the file is empty; name the file that holds the data", false},
-      {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes",
+      {"fewer labels than nodes", Labels({0, 1}),
+       "Permutation too short: 2 labels for 5 nodes\n@: the file holds a label for 2 nodes, the "
+       "graph has 5; name a label file made for this graph",
        true},
       {"a label whose node count does not fit", Labels({0, 1, 2, 3, 0xFFFFFFFF}),
        "Node id too large: 4294967295 (ids must be at most 4294967294)", true},
@@ -221,7 +223,9 @@ TEST(Permute, WideLabelFileRefusals) {
       {std::string(reinterpret_cast<const char*>(too_large), 24),
        "Label too large: node 1 gets 4294967295 (labels must be at most 4294967294)"},
       {std::string(reinterpret_cast<const char*>(fits), 16),
-       "Permutation too short: 2 labels for 3 nodes"},
+       "Permutation too short: 2 labels for 3 nodes\n" + dir / "perm" +
+           ": the file holds a label for 2 nodes, the graph has 3; name a label file made for this "
+           "graph (4-byte labels are read without --u64)"},
   };
   for (const auto& c : cases) {
     const RunResult run = Permute(dir, el, c.labels, {"--u64", "-F", "el"});

@@ -187,7 +187,8 @@ TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {
       {"fewer labels than nodes",
        {{1}, {2}, {}},
        {2, 1},
-       "Permutation too short: 2 labels for 3 nodes",
+       "Permutation too short: 2 labels for 3 nodes\n@: the file holds a label for 2 nodes, the "
+       "graph has 3; name a label file made for this graph",
        {}},
       {"a label whose node count does not fit",
        {{1}, {}},
@@ -199,7 +200,9 @@ TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {
     TempDir dir;
     WriteFile(dir / "perm", Labels(c.labels));
     const CommandRun run = RunCommandOn(FromLists(c.lists), {"permute", "-p", dir / "perm"});
-    EXPECT_EQ(run.error, c.error) << c.what;
+    std::string error = c.error;  // '@' stands for the label file
+    if (error.find('@') != std::string::npos) error.replace(error.find('@'), 1, dir / "perm");
+    EXPECT_EQ(run.error, error) << c.what;
     EXPECT_EQ(run.written, c.written) << c.what;
     EXPECT_EQ(run.read_options, 0) << c.what;
   }
