@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
@@ -149,9 +151,18 @@ CLI::Option* AddRow(CLI::App* app, const flags::Option& row) {
   throw std::logic_error("unknown option kind");
 }
 
+// A required option that a flag of the same sub-command makes optional: the
+// other way the parser's refusal names.
+struct Alternative {
+  const CLI::App* command;
+  const CLI::Option* required;
+  const CLI::Option* flag;
+};
+
 // The rows in their order (the order of the help listing), then the relations
 // between them, which name options of the same table.
-void AddOptions(CLI::App* app, const std::vector<flags::Option>& rows) {
+void AddOptions(CLI::App* app, const std::vector<flags::Option>& rows,
+                std::vector<Alternative>& alternatives) {
   std::vector<CLI::Option*> options;
   for (const flags::Option& row : rows) {
     CLI::Option* option = AddRow(app, row);
@@ -162,47 +173,166 @@ void AddOptions(CLI::App* app, const std::vector<flags::Option>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     for (const std::string& name : rows[i].excludes) options[i]->excludes(app->get_option(name));
     for (const std::string& name : rows[i].needs) options[i]->needs(app->get_option(name));
+    for (const std::string& name : rows[i].releases)
+      alternatives.push_back({app, app->get_option(name), options[i]});
   }
 }
 
-void SetUpCommandLine(CLI::App& app) {
+// Returns the alternatives of the sub-commands' required options.
+std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   ForgetRunInputs();  // a new run: the inputs of an earlier one are no longer read
   app.set_help_flag("-h,--help", "Print this help message and exit");
   app.set_version_flag("--version", SGRAPH_VERSION, "Print the version and exit");
   app.require_subcommand();
   app.fallthrough();
-  AddOptions(&app, GlobalOptions());
+  std::vector<Alternative> alternatives;
+  AddOptions(&app, GlobalOptions(), alternatives);
   // Runs after the options are parsed, before any sub-command.
   app.parse_complete_callback(
       [] { SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus()); });
   for (const Commands::DescribeFunction describe : Commands::Cmds()) {
     const Commands::Command command = describe();
     CLI::App* sub = app.add_subcommand(command.name, command.description);
-    AddOptions(sub, command.options);
+    AddOptions(sub, command.options, alternatives);
     sub->callback(command.run);
   }
+  return alternatives;
+}
+
+// The fewest insertions, deletions and substitutions of bytes that turn a into b.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);  // distances from a's prefix to each prefix of b
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The sub-command nearest to `word` (the first in help order among equals),
+// or "" when none is near enough to be what was meant.
+std::string NearSubCommand(const std::string& word, const std::vector<std::string>& names) {
+  std::string nearest;
+  size_t nearest_distance = SIZE_MAX;
+  for (const std::string& name : names) {
+    const size_t distance = EditDistance(word, name);
+    if (distance < nearest_distance) nearest = name, nearest_distance = distance;
+  }
+  return nearest_distance <= std::max<size_t>(2, nearest.size() / 3) ? nearest : "";
+}
+
+// "'infoo' is not a sub-command; did you mean 'info'?" for the first word near
+// a sub-command, else the first word and every sub-command in help order.
+std::string NotASubCommand(const std::vector<std::string>& words,
+                           const std::vector<std::string>& names) {
+  for (const std::string& word : words) {
+    const std::string nearest = NearSubCommand(word, names);
+    if (!nearest.empty())
+      return "'" + word + "' is not a sub-command; did you mean '" + nearest + "'?";
+  }
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return "'" + words[0] + "' is not a sub-command; the sub-commands are: " + list;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The words the application took as its positionals, in order: neither a
+// sub-command (one of `names`), nor an option, nor the value that follows an
+// option of one value (of the sub-command named last, or a global one).
+std::vector<std::string> PositionalWords(CLI::App& app, const std::vector<std::string>& names,
+                                         const std::vector<std::string>& words) {
+  std::vector<std::string> positionals;
+  CLI::App* command = &app;
+  for (size_t k = 0; k < words.size(); ++k) {
+    const std::string& word = words[k];
+    if (word.size() < 2 || word[0] != '-') {
+      if (std::find(names.begin(), names.end(), word) != names.end())
+        command = app.get_subcommand(word);
+      else
+        positionals.push_back(word);
+      continue;
+    }
+    const CLI::Option* option = command->get_option_no_throw(word);
+    if (option == nullptr) option = app.get_option_no_throw(word);
+    if (option != nullptr && option->get_type_size() > 0) ++k;  // its value
+  }
+  return positionals;
+}
+
+// The line the parser's refusal gains, or "": the word that stands where a
+// sub-command or an input should, when it is neither, and the other way to
+// give a required option.
+std::string RefusalHint(const CLI::ParseError& error, CLI::App& app,
+                        const std::vector<std::string>& words,
+                        const std::vector<Alternative>& alternatives) {
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    names.push_back(sub->get_name());
+  // A sub-command or an input stands at every positional word, the
+  // sub-command after the others: the last first. Beyond the positionals (the
+  // parser's extras) a word can only be a sub-command. Words naming files are
+  // what they seem.
+  std::vector<std::string> misplaced;  // in the order they are weighed
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    for (const std::string& word : app.remaining(true))
+      if (word.size() < 2 || word[0] != '-') misplaced.push_back(word);
+  } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr ||
+             (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+              app.get_subcommands().empty())) {
+    misplaced = PositionalWords(app, names, words);
+    std::reverse(misplaced.begin(), misplaced.end());
+  }
+  misplaced.erase(std::remove_if(misplaced.begin(), misplaced.end(), FileExists), misplaced.end());
+  if (!misplaced.empty()) return NotASubCommand(misplaced, names);
+  for (const Alternative& alternative : alternatives)
+    if (alternative.command->parsed() && alternative.required->count() == 0 &&
+        alternative.required->get_required())
+      return alternative.command->get_name() + " needs " +
+             alternative.required->get_name(false, true) + " or, instead, " +
+             alternative.flag->get_name(false, true);
+  return "";
 }
 
 }  // namespace
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
   CLI::App app{"", ""};
-  SetUpCommandLine(app);
+  const std::vector<Alternative> alternatives = SetUpCommandLine(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    const std::string hint =
+        RefusalHint(e, app, std::vector<std::string>(argv + 1, argv + argc), alternatives);
+    // The parser's message, the hint, then the parser's pointer to --help.
+    if (!hint.empty())
+      app.failure_message([hint](const CLI::App* a, const CLI::Error& error) {
+        const std::string message = CLI::FailureMessage::simple(a, error);
+        const size_t first_line = std::string(error.what()).size() + 1;
+        return message.substr(0, first_line) + hint + "\n" + message.substr(first_line);
+      });
     return app.exit(e);
   }
   return std::nullopt;
 }
 
-void RunCommandLine(std::vector<std::string> words) {
+void RunCommandLine(const std::vector<std::string>& words) {
   CLI::App app{"", ""};
-  SetUpCommandLine(app);
-  std::reverse(words.begin(), words.end());  // the parser takes them from the back
+  const std::vector<Alternative> alternatives = SetUpCommandLine(app);
+  std::vector<std::string> reversed(words.rbegin(), words.rend());  // taken from the back
   try {
-    app.parse(words);
+    app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    throw CommandLineError(e.what());
+    const std::string hint = RefusalHint(e, app, words, alternatives);
+    throw CommandLineError(e.what() + (hint.empty() ? "" : "\n" + hint));
   }
 }

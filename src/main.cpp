@@ -1,7 +1,8 @@
 // Entry point: parses the command line and runs the named sub-commands in
 // order; turns parser errors into their messages and exit codes, and every
-// other error into one line on standard error and a failed status (an
-// allocation failure into "Out of memory while <phase>").
+// other error into its message on standard error (the line of what failed,
+// for some a second saying what to do) and a failed status (an allocation
+// failure into "Out of memory while <phase>").
 #include <exception>
 #include <iostream>
 #include <new>

@@ -32,6 +32,14 @@ struct Survey {
   std::vector<uint64_t> work;  // per node
 };
 
+// "i < n", then what it means for the lists: the oriented form is what
+// convert writes, so an input in another form is a file made elsewhere.
+std::string NotAboveItsNode(uint64_t node, node_t target) {
+  return "i < n\nnode " + std::to_string(node) + " lists " + std::to_string(target) +
+         ", which is not above it; triangle counting needs each edge once, in the list of its "
+         "smaller end: give it a text file, or a bin file that convert wrote";
+}
+
 Survey SurveyLists(const EntryLists& lists) {
   Survey survey;
   const uint64_t nodes = lists.nodes();
@@ -62,7 +70,7 @@ Survey SurveyLists(const EntryLists& lists) {
     while (!bad(node, bad_entry)) ++bad_entry;
     survey.bad_entry = bad_entry;
     const node_t n = lists.Target(bad_entry);
-    survey.message = node >= n    ? "i < n"
+    survey.message = node >= n    ? NotAboveItsNode(node, n)
                      : n >= nodes ? NotBelowSize(n, nodes)
                                   : NotStrictlyAscending(node);
   }

@@ -13,7 +13,8 @@ struct TriangleCount {
 };
 
 // Both visit every stored edge in order with a "Triangle counting" tick each,
-// and fail with "i < n" at the first entry that is not above its node; a
+// and fail with "i < n" (and a line on the oriented form they need) at the
+// first entry that is not above its node; a
 // target beyond the graph fails as in neighs(), and an entry not above the one
 // before it with "Adjacency list of node i is not strictly ascending".
 

@@ -3,6 +3,7 @@
 // sorts, deduplicates and writes the pairs in oriented form.
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,11 +46,22 @@ void WriteRelabelled(std::unique_ptr<Graph> graph, Span<Label> perm) {
   Graph::Write(relabelled.get());
 }
 
+// Fewer labels than nodes: most often a file made for another graph.
+void RefuseShortLabelFile(uint64_t labels, uint64_t nodes) {
+  if (labels >= nodes) return;
+  throw std::runtime_error(PermutationTooShort(labels, nodes) + "\n" + permutation +
+                           ": the file holds a label for " + std::to_string(labels) +
+                           " nodes, the graph has " + std::to_string(nodes) +
+                           "; name a label file made for this graph" +
+                           (wide_labels ? " (4-byte labels are read without --u64)" : ""));
+}
+
 template <typename Label>
 void PermuteWith(const MemoryMappedFile& file) {
   const Span<Label> perm = file.data<Label>();  // checked before the graph is read
   std::unique_ptr<Graph> graph = Graph::Read(0);
   if constexpr (sizeof(Label) == sizeof(node_t)) WarnIfWideLabels(perm, graph->size());
+  RefuseShortLabelFile(perm.size(), graph->size());
   WriteRelabelled(std::move(graph), perm);
 }
 

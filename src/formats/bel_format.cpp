@@ -32,7 +32,11 @@ std::unique_ptr<Graph> ReadBEL(int options) {
   return builder.Build();
 }
 
-void WriteBEL(const Graph*) { throw std::runtime_error("Not implemented"); }
+void WriteBEL(const Graph*) {
+  const std::string name = flags::output_file.empty() ? "standard output" : flags::output_file;
+  throw std::runtime_error("Not implemented\n" + name +
+                           ": bel files are read, not written; name another output format with -F");
+}
 
 GraphRegisterFormat register_bel("bel", ReadBEL, WriteBEL);
 

@@ -37,7 +37,10 @@ class MappedGraph : public Graph {
     if (tag != fingerprint)
       throw std::runtime_error(
           "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
-          "*)data");
+          "*)data\n" +
+          filename +
+          ": its first 8 bytes are not the tag of a bin file of 4-byte ids and offsets; if it is "
+          "of another format, name that with -f");
     n_ = words[2];
     offsets_ = words.data() + 3;
     const uint64_t offset_words = 3 + uint64_t{n_} + 1;
@@ -89,14 +92,28 @@ class MappedGraph : public Graph {
   const node_t* targets_ = nullptr;
 };
 
+// What to do when a sub-command needs both directions of every edge: read an
+// el file that convert writes from the bin file (a new name, so that no file
+// is replaced).
+std::string BothDirectionsAdvice() {
+  const std::string start =
+      ": a bin file holds each edge once, in the list of one end, and this sub-command needs it "
+      "in both; give it the text file the graph was made from";
+  if (flags::input_file.empty()) return "standard input" + start;
+  return flags::input_file + start + ", or the el file convert writes from it (sgraph -i " +
+         flags::input_file + " -o " + flags::input_file + ".el convert)";
+}
+
 std::unique_ptr<Graph> ReadBIN(int options) {
   if (options & GraphReadOptions::BIDIRECTIONAL)
     throw std::runtime_error(
         "Reading bidirectional graphs in BIN format is not supported.: !(options & "
-        "GraphReadOptions::BIDIRECTIONAL)");
+        "GraphReadOptions::BIDIRECTIONAL)\n" +
+        BothDirectionsAdvice());
   if (flags::input_file.empty())
     throw std::runtime_error(
-        "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()");
+        "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()\n"
+        "standard input: a bin file is read in place, from a file with a name; give it with -i");
   ProgressReporter progress("Reading data");
   return std::make_unique<MappedGraph>(flags::input_file);
 }

@@ -31,19 +31,25 @@ std::string LineReaderNames() {
     names += name + (--left == 0 ? "" : left == 1 ? " and " : ", ");
   return names;
 }
+
+// "bel, bin, el": the formats of a registry, for the messages that ask for one.
+template <typename Map>
+std::string FormatNames(const Map& formats) {
+  std::string names;
+  for (const auto& entry : formats) names += (names.empty() ? "" : ", ") + entry.first;
+  return names;
+}
 }  // namespace
 
 std::unique_ptr<Graph> Graph::Read(int options) {
   const ScopedPhase phase("reading the graph");
   std::string format = flags::input_format;
   if (format.empty()) format = FormatFromFileName(flags::input_file, Readers(), true);
-  if (format.empty()) {
-    std::string names;
-    for (const auto& entry : Readers()) names += (names.empty() ? "" : ", ") + entry.first;
+  if (format.empty())
     throw std::runtime_error(
         "Could not detect input format: !format.empty()\nName the input format with -f (one of " +
-        names + "); for downloaded edge lists with comment lines use -f el --lines");
-  }
+        FormatNames(Readers()) +
+        "); for downloaded edge lists with comment lines use -f el --lines");
   if (Readers().count(format) == 0)
     throw std::runtime_error("Invalid input format: Readers().count(format)");
   if (flags::lines && LineReaders().count(format) == 0)
@@ -55,7 +61,14 @@ void Graph::Write(const Graph* graph) {
   const ScopedPhase phase("writing the graph");
   std::string format = flags::output_format;
   if (format.empty()) format = FormatFromFileName(flags::output_file, Writers(), false);
-  if (format.empty()) throw std::runtime_error("Could not detect output format: !format.empty()");
+  if (format.empty()) {
+    const std::string where = flags::output_file.empty()
+                                  ? "The graph goes to standard output, which has no file name"
+                                  : flags::output_file + ": the name ends in no format's name";
+    throw std::runtime_error("Could not detect output format: !format.empty()\n" + where +
+                             "; name the output format with -F (one of " + FormatNames(Writers()) +
+                             ")");
+  }
   if (Writers().count(format) == 0)
     throw std::runtime_error("Invalid output format: Writers().count(format)");
   Writers().at(format)(graph);

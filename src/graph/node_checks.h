@@ -62,5 +62,6 @@ inline void CheckNeighbour(uint64_t node, node_t target, node_t nodes) {
   });
 }
 
-// The message of an id not below the size of a graph: "7 < 5: i < size()".
+// The message of an id not below the size of a graph: "7 < 5: i < size()",
+// then the input named and what to do (only a damaged file holds such an id).
 std::string NotBelowSize(uint64_t id, uint64_t size);

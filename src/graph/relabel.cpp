@@ -27,6 +27,11 @@ node_t LabelOf(Span<Label> labels, uint64_t i) {
 
 }  // namespace
 
+std::string PermutationTooShort(uint64_t labels, uint64_t nodes) {
+  return "Permutation too short: " + std::to_string(labels) + " labels for " +
+         std::to_string(nodes) + " nodes";
+}
+
 // A failing range keeps the count of the entries it relabelled before its
 // failure; the counts are reported in range order up to the first failing
 // range, whose error is then the one a single loop over the lists meets.
@@ -35,9 +40,7 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
                       uint64_t range_length) {
   const ScopedPhase phase("relabelling edges");
   const node_t n = graph.size();
-  if (labels.size() < n)
-    throw std::runtime_error("Permutation too short: " + std::to_string(labels.size()) +
-                             " labels for " + std::to_string(n) + " nodes");
+  if (labels.size() < n) throw std::runtime_error(PermutationTooShort(labels.size(), n));
   pairs.reserve(graph.edges());
   ProgressReporter progress("Creating new edges");
   if (n == 0) return 0;

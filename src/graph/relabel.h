@@ -2,6 +2,7 @@
 // Relabelling a graph by a label per node: every stored edge becomes the pair
 // of its ends' labels, the input of BuildGraphFromPairs.
 #include <cstdint>
+#include <string>
 
 #include "graph/graph.h"
 #include "graph/pair_buffer.h"
@@ -18,6 +19,10 @@
 // kMaxNodeId ("Label too large: ...") and a neighbour not below the node count
 // (CheckNeighbour's message). Ranges of range_length entries run in parallel;
 // the result, messages and progress lines do not depend on the thread count.
+// "Permutation too short: 3 labels for 5 nodes", the refusal of fewer labels
+// than nodes.
+std::string PermutationTooShort(uint64_t labels, uint64_t nodes);
+
 template <typename Label>
 uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
                       uint64_t range_length = grain::kRelabelEntries);

@@ -15,6 +15,7 @@
 #include "flags.h"
 #include "io/decompress.h"
 #include "io/exit_guard.h"
+#include "io/file_errors.h"
 #include "io/output.h"
 #include "io/run_inputs.h"
 #include "io/text_lines.h"
@@ -282,7 +283,11 @@ GraphInput SetupGraphInput() {
     return GraphInput(nullptr, previous);
   }
   const int fd = open(flags::input_file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error(std::string(std::strerror(errno)) + ": infile");
+  if (fd < 0) {
+    const int error = errno;
+    throw std::runtime_error(std::string(std::strerror(error)) + ": infile\n" +
+                             CannotRead(error, flags::input_file));
+  }
   auto file = std::make_unique<InputStream>(fd, flags::input_file, true);
   NoteRunInput(fd, false);
   infile = file.get();

@@ -9,32 +9,39 @@
 #include <cstring>
 
 #include "io/exit_guard.h"
+#include "io/file_errors.h"
 #include "io/run_inputs.h"
 
 MemoryMappedFile::MemoryMappedFile(const std::string& filename)
     : name_(filename.empty() ? "''" : filename) {
   struct stat st;
   if (stat(filename.c_str(), &st) != 0) {
-    const std::string reason = std::strerror(errno);
-    throw std::runtime_error(reason + ": stat(filename.c_str(), &st) == 0\n" + name_ + ": " +
-                             reason);
+    const int error = errno;
+    throw std::runtime_error(std::string(std::strerror(error)) +
+                             ": stat(filename.c_str(), &st) == 0\n" + CannotRead(error, name_));
   }
   size_ = static_cast<uint64_t>(st.st_size);
   fd_ = open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+  const int open_error = errno;
   // An open failure, an empty file and a folder all end here: mapping an
   // invalid descriptor or zero bytes is refused.
   void* mapped = mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
   if (mapped == MAP_FAILED) {
-    const int error = errno;
-    std::string reason = std::strerror(error);
-    if (fd_ >= 0) {
+    std::string problem;
+    if (fd_ < 0) {
+      problem = CannotRead(open_error, name_);
+    } else {
+      const int error = errno;
       close(fd_);
       if (S_ISDIR(st.st_mode))
-        reason = std::strerror(EISDIR);
+        problem = CannotRead(EISDIR, name_);
       else if (S_ISREG(st.st_mode) && size_ == 0)
-        reason = "the file is empty";
+        problem = name_ + ": the file is empty; name the file that holds the data";
+      else
+        problem = name_ + ": " + std::strerror(error) +
+                  "; this file cannot be mapped, copy it into a regular file and name that";
     }
-    throw std::runtime_error("data_ != MAP_FAILED\n" + name_ + ": " + reason);
+    throw std::runtime_error("data_ != MAP_FAILED\n" + problem);
   }
   data_ = static_cast<const unsigned char*>(mapped);
   mapping_slot_ = AddMapping(data_, size_, name_);
@@ -61,5 +68,6 @@ MemoryMappedFile::~MemoryMappedFile() {
 void MemoryMappedFile::ThrowPartialElement(uint64_t element_bytes) const {
   throw std::runtime_error("size_ % sizeof(T) == 0\n" + name_ + ": " + std::to_string(size_) +
                            " bytes, not a whole number of " + std::to_string(element_bytes) +
-                           "-byte entries");
+                           "-byte entries; the file is cut short or of another kind, write it "
+                           "again or name the right one");
 }

@@ -7,10 +7,11 @@
 
 #include "util/span.h"
 
-// Each failure keeps its first line and adds a second, the file's name and
-// the reason ("<name>: No such file or directory"). A mapped file is an input
-// of the run (RefuseInputAsOutput), and a SIGBUS in its bytes (another
-// program cut it short) ends the run with a message naming it.
+// Each failure keeps its first line and adds a second: the file's name, what
+// happened and what to do ("<name>: there is no such file; check the name
+// ..."). A mapped file is an input of the run (RefuseInputAsOutput), and a
+// SIGBUS in its bytes (another program cut it short) ends the run with a
+// message naming it.
 class MemoryMappedFile {
  public:
   explicit MemoryMappedFile(const std::string& filename);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "io/exit_guard.h"
+#include "io/file_errors.h"
 #include "io/run_inputs.h"
 
 namespace {
@@ -18,6 +19,11 @@ OutputBatch* current_batch = nullptr;
 
 [[noreturn]] void ThrowSystemError(int error, const std::string& what) {
   throw std::runtime_error(std::string(std::strerror(error)) + ": " + what);
+}
+
+// "<system text>: outfile", then what happened to the file `name` and what to do.
+[[noreturn]] void ThrowCannotCreate(int error, const std::string& name) {
+  ThrowSystemError(error, "outfile\n" + CannotWrite(error, name));
 }
 
 // `name` with symlinks followed to the file they lead to, which may not exist
@@ -29,11 +35,11 @@ std::string FollowSymlinks(const std::string& name) {
     char target[PATH_MAX];
     const ssize_t length = readlink(path.c_str(), target, sizeof target);
     if (length < 0) return path;
-    if (static_cast<size_t>(length) == sizeof target) ThrowSystemError(ENAMETOOLONG, "outfile");
+    if (static_cast<size_t>(length) == sizeof target) ThrowCannotCreate(ENAMETOOLONG, name);
     const std::string link(target, static_cast<size_t>(length));
     path = link[0] == '/' ? link : path.substr(0, path.rfind('/') + 1) + link;
   }
-  ThrowSystemError(ELOOP, "outfile");
+  ThrowCannotCreate(ELOOP, name);
 }
 
 // A name of its own in the folder of `path`: hidden, and telling which file
@@ -65,11 +71,11 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
   const bool exists = stat(final_path_.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     stream_ = std::fopen(name.c_str(), "w");
-    if (stream_ == nullptr) ThrowSystemError(errno, "outfile");
+    if (stream_ == nullptr) ThrowCannotCreate(errno, name);
     return;
   }
   // A file the user may not write stays refused, as when it was opened.
-  if (exists && access(final_path_.c_str(), W_OK) != 0) ThrowSystemError(errno, "outfile");
+  if (exists && access(final_path_.c_str(), W_OK) != 0) ThrowCannotCreate(errno, name);
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temp_path_ = TempName(final_path_);
@@ -80,7 +86,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     DropTempPath(temp_slot_);
     temp_slot_ = -1;
     temp_path_.clear();
-    if (error != EEXIST || attempt == 100) ThrowSystemError(error, "outfile");
+    if (error != EEXIST || attempt == 100) ThrowCannotCreate(error, name);
   }
   if (exists) fchmod(fd, st.st_mode & 07777);
   stream_ = fdopen(fd, "w");
@@ -88,7 +94,7 @@ OutputFile::OutputFile(const std::string& name) : name_(name) {
     const int error = errno;
     close(fd);
     Discard();
-    ThrowSystemError(error, "outfile");
+    ThrowCannotCreate(error, name);
   }
 }
 

@@ -14,7 +14,8 @@ class OutputFile {
  public:
   // Refuses an input of this run (RefuseInputAsOutput), then creates the
   // temporary file (exclusively, with the mode of the file it replaces, or
-  // 0666 less the umask) or opens the file. Fails with "<system text>: outfile".
+  // 0666 less the umask) or opens the file. Fails with "<system text>: outfile"
+  // and a second line, "<name>: <what happened>; <what to do>".
   explicit OutputFile(const std::string& name);
   // A file not committed is closed, and a temporary file removed.
   ~OutputFile();

@@ -54,9 +54,12 @@ TEST(BelFormat, RefusesFilesThatAreNotWholeBelFiles) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty", "", "data_ != MAP_FAILED\n" + path + ": the file is empty"},
+      {"empty", "",
+       "data_ != MAP_FAILED\n" + path + ": the file is empty; name the file that holds the data"},
       {"6 bytes", std::string(6, '\0'),
-       "size_ % sizeof(T) == 0\n" + path + ": 6 bytes, not a whole number of 4-byte entries"},
+       "size_ % sizeof(T) == 0\n" + path +
+           ": 6 bytes, not a whole number of 4-byte entries; the file is cut short or of another "
+           "kind, write it again or name the right one"},
       {"count beyond the file", Words({3, 0, 1, 1, 2}),
        "Truncated bel file " + path +
            ": its count promises 3 records (28 bytes), the file has "
@@ -78,7 +81,7 @@ TEST(BelFormat, RefusesFilesThatAreNotWholeBelFiles) {
   const RunResult no_file = RunSgraph({"convert", "-f", "bel", "-F", "el"}, Words({0}));
   EXPECT_EQ(no_file.ErrLines(),
             (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
-                   "'': No such file or directory"}));
+                   "'': there is no such file; check the name and the folder it is in"}));
 }
 
 TEST(BelFormat, GzipInputIsRefusedButACountEndingIn1f8bIsACount) {
@@ -106,6 +109,9 @@ TEST(BelFormat, GzipInputIsRefusedButACountEndingIn1f8bIsACount) {
             progress.end());
 }
 
+const std::string kNotWritten =
+    ": bel files are read, not written; name another output format with -F";
+
 TEST(BelFormat, WritingIsRefusedAndTouchesNoFile) {
   TempDir dir;
   const std::string existing = dir / "old.bel";
@@ -113,14 +119,14 @@ TEST(BelFormat, WritingIsRefusedAndTouchesNoFile) {
   for (const std::string& out : {existing, dir / "new.bel"}) {
     const RunResult run = RunSgraph({"convert", Fixture("tiny.el"), out});
     EXPECT_NE(run.exit_code, 0);
-    EXPECT_EQ(run.ErrLines(), Lines{"Not implemented"});
+    EXPECT_EQ(run.ErrLines(), (Lines{"Not implemented", out + kNotWritten}));
     // The input is read in full before the writer refuses.
     EXPECT_EQ(run.Progress().back(), "Computing degrees: 5");
   }
   EXPECT_EQ(ReadFile(existing), "keep me");
   EXPECT_FALSE(FileExists(dir / "new.bel"));
   const RunResult to_stdout = RunSgraph({"convert", Fixture("tiny.el"), "-F", "bel"});
-  EXPECT_EQ(to_stdout.ErrLines(), Lines{"Not implemented"});
+  EXPECT_EQ(to_stdout.ErrLines(), (Lines{"Not implemented", "standard output" + kNotWritten}));
   EXPECT_EQ(to_stdout.out, "");
 }
 

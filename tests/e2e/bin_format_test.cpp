@@ -57,12 +57,18 @@ TEST(BinFormat, RefusesFilesThatAreNotWholeBinGraphs) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty", "", "data_ != MAP_FAILED\n" + path + ": the file is empty"},
+      {"empty", "",
+       "data_ != MAP_FAILED\n" + path + ": the file is empty; name the file that holds the data"},
       {"41 bytes", std::string(41, '\0'),
-       "size_ % sizeof(T) == 0\n" + path + ": 41 bytes, not a whole number of 4-byte entries"},
+       "size_ % sizeof(T) == 0\n" + path +
+           ": 41 bytes, not a whole number of 4-byte entries; the file is cut short or of another "
+           "kind, write it again or name the right one"},
       {"wrong tag", Words({0x48, 0, 1, 0, 0}),
        "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
-       "*)data"},
+       "*)data\n" +
+           path +
+           ": its first 8 bytes are not the tag of a bin file of 4-byte ids and offsets; if it is "
+           "of another format, name that with -f"},
       {"tag only", Words({kTag, 0}), truncated + "8 bytes, fewer than the 12 of its header"},
       {"tag and count only", Words({kTag, 0, 5}),
        truncated + "5 nodes need 36 bytes up to their last offset, the file has 12"},
@@ -92,14 +98,17 @@ TEST(BinFormat, RefusesStandardInputMissingFilesAndGzip) {
   const RunResult from_stdin =
       RunSgraph({"convert", "-f", "bin", "-F", "el"}, ReadFile(Fixture("tiny.bin")));
   EXPECT_NE(from_stdin.exit_code, 0);
-  EXPECT_EQ(from_stdin.ErrLines(), Lines{"Reading from stdin in BIN format is not supported.: "
-                                         "!flags::input_file.empty()"});
+  EXPECT_EQ(from_stdin.ErrLines(),
+            (Lines{"Reading from stdin in BIN format is not supported.: !flags::input_file.empty()",
+                   "standard input: a bin file is read in place, from a file with a name; give it "
+                   "with -i"}));
   EXPECT_EQ(from_stdin.Progress(), Lines{});
 
   const RunResult missing = RunSgraph({"convert", "-i", "/nonexistent.bin", "-F", "el"});
-  EXPECT_EQ(missing.ErrLines(),
-            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
-                   "/nonexistent.bin: No such file or directory"}));
+  EXPECT_EQ(
+      missing.ErrLines(),
+      (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+             "/nonexistent.bin: there is no such file; check the name and the folder it is in"}));
 
   TempDir dir;
   const std::string gz = dir / "g.bin.gz";

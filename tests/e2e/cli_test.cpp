@@ -19,11 +19,15 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
   const std::string el = Fixture("tiny.el");
   const struct {
     std::vector<std::string> args;
-    std::string first_line;
+    std::string message;  // its lines before the pointer to --help
     int exit_code;
   } cases[] = {
       {{}, "A subcommand is required", 106},
-      {{"convert", el, "out.el", "extra"}, "The following argument was not expected: extra", 109},
+      {{"convert", el, "out.el", "extra"},
+       "The following argument was not expected: extra\n'extra' is not a sub-command; the "
+       "sub-commands are: convert, degeneracy, drawing, drawing_info, info, permute, "
+       "triangle_counting, triangle_counting_finger",
+       109},
       {{"convert", "--bogus"}, "The following argument was not expected: --bogus", 109},
       {{"convert", "-f", "EL", "-i", el}, "Could not convert: -f,--input-format = EL", 104},
       {{"convert", "-F", "png", "-i", el}, "Could not convert: -F,--output-format = png", 104},
@@ -36,8 +40,8 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
   };
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);
-    EXPECT_EQ(run.exit_code, c.exit_code) << c.first_line;
-    EXPECT_EQ(run.err, c.first_line + "\n" + kMoreInfo + "\n");
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.message;
+    EXPECT_EQ(run.err, c.message + "\n" + kMoreInfo + "\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -125,37 +129,56 @@ TEST(CommandLine, AFailedSubCommandEndsTheRun) {
   const RunResult first =
       RunSgraph({"-i", dir / "missing.el", "-o", dir / "g.bin", "convert", "triangle_counting"});
   EXPECT_EQ(first.exit_code, 1);
-  EXPECT_EQ(first.ErrLines(), Lines{"No such file or directory: infile"});
+  EXPECT_EQ(
+      first.ErrLines(),
+      (Lines{"No such file or directory: infile",
+             dir / "missing.el: there is no such file; check the name and the folder it is in"}));
   EXPECT_FALSE(FileExists(dir / "g.bin"));
 
   // bin cannot give degeneracy both directions of every edge.
   const RunResult second = RunSgraph({"-i", Fixture("tiny.bin"), "-o", dir / "g.el", "convert",
                                       "degeneracy", "triangle_counting"});
   EXPECT_EQ(second.exit_code, 1);
+  const std::string bin = Fixture("tiny.bin");
   EXPECT_EQ(second.ErrLines(),
-            Lines{"Reading bidirectional graphs in BIN format is not supported.: "
-                  "!(options & GraphReadOptions::BIDIRECTIONAL)"});
+            (Lines{"Reading bidirectional graphs in BIN format is not supported.: "
+                   "!(options & GraphReadOptions::BIDIRECTIONAL)",
+                   bin +
+                       ": a bin file holds each edge once, in the list of one end, and this "
+                       "sub-command needs it in both; give it the text file the graph was made "
+                       "from, or the el file convert writes from it (sgraph -i " +
+                       bin + " -o " + bin + ".el convert)"}));
   EXPECT_EQ(ReadFile(dir / "g.el"), ReadFile(Fixture("tiny.el")));
 }
 
-TEST(CommandLine, RunTimeErrorsAreOneLineAndAFailedStatus) {
+// A run-time error keeps its first line; where that line names no file, the
+// second says what happened to which file and what to do.
+TEST(CommandLine, RunTimeErrorsKeepTheirFirstLineAndAFailedStatus) {
+  const std::string el = Fixture("tiny.el");
   const struct {
     std::vector<std::string> args;
-    std::string message;
+    Lines lines;
   } cases[] = {
-      {{"convert", "-i", "/nonexistent.el", "-F", "el"}, "No such file or directory: infile"},
-      {{"convert", "-i", Fixture("tiny.el")}, "Could not detect output format: !format.empty()"},
-      {{"convert", "-i", Fixture("tiny.el"), "-o", "/nonexistent/out.el"},
-       "No such file or directory: outfile"},
+      {{"convert", "-i", "/nonexistent.el", "-F", "el"},
+       {"No such file or directory: infile",
+        "/nonexistent.el: there is no such file; check the name and the folder it is in"}},
+      {{"convert", "-i", el},
+       {"Could not detect output format: !format.empty()",
+        "The graph goes to standard output, which has no file name; name the output format with "
+        "-F (one of bel, bin, el, mtx, nde, oly, tsv)"}},
+      {{"convert", "-i", el, "-o", "/nonexistent/out.el"},
+       {"No such file or directory: outfile",
+        "/nonexistent/out.el: its folder does not exist; create the folder or name a file in "
+        "another one"}},
   };
   for (const auto& c : cases) {
     const RunResult run = RunSgraph(c.args);
-    EXPECT_EQ(run.exit_code, 1) << c.message;
-    EXPECT_EQ(run.ErrLines(), Lines{c.message});
+    EXPECT_EQ(run.exit_code, 1) << c.lines[0];
+    EXPECT_EQ(run.ErrLines(), c.lines);
   }
 }
 
-// The one error of two lines: what failed, then what to do about it.
+// What failed, then how to name the format.
 TEST(CommandLine, AnUndetectedInputFormatSaysHowToNameIt) {
   const Lines expected = {
       "Could not detect input format: !format.empty()",

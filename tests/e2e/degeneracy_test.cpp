@@ -131,7 +131,10 @@ TEST(Degeneracy, FolderFailuresComeAfterTheResultLines) {
   std::filesystem::create_directories(dir / "data/rev_degen_order.dat");
   const RunResult unwritable = Degeneracy("0 1\n", {"-s", dir / "data"});
   EXPECT_NE(unwritable.exit_code, 0);
-  EXPECT_EQ(unwritable.ErrLines().back(), "Is a directory: outfile");
+  EXPECT_EQ(unwritable.ErrLines(),
+            (Lines{Row("Degeneracy:   ", {1, 0}), Row("K-core size:  ", {2, 2}),
+                   "Is a directory: outfile",
+                   dir / "data/rev_degen_order.dat: a folder, not a file; name a file in it"}));
   EXPECT_EQ(unwritable.Progress().back(), "Saving data: 1");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "data"),
                           std::filesystem::directory_iterator()),
@@ -304,7 +307,9 @@ TEST(Degeneracy, CoreNumbersFileWithAndWithoutAFolderOnOneThreadAndOnThree) {
   const RunResult blocked = Degeneracy("0 1\n", {"--core-numbers", dir / "missing/cores.txt"});
   EXPECT_EQ(blocked.exit_code, 1);
   EXPECT_EQ(blocked.ErrLines(), (Lines{Row("Degeneracy:   ", {1, 0}), Row("K-core size:  ", {2, 2}),
-                                       "No such file or directory: outfile"}));
+                                       "No such file or directory: outfile",
+                                       dir / "missing/cores.txt: its folder does not exist; create "
+                                             "the folder or name a file in another one"}));
 }
 
 }  // namespace

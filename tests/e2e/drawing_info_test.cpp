@@ -157,8 +157,11 @@ TEST(DrawingInfo, RefusesDegeneracyFilesThatDoNotFitTheGraph) {
       {"an id not below the node count", ArrayBytes<uint64_t>({4, 3, 5, 1, 0}),
        "Node id out of range: entry 2 of " + order + " names node 5, not below 5"},
       {"a partial element", std::string(41, '\0'),
-       "size_ % sizeof(T) == 0\n" + order + ": 41 bytes, not a whole number of 8-byte entries"},
-      {"an empty file", "", "data_ != MAP_FAILED\n" + order + ": the file is empty"},
+       "size_ % sizeof(T) == 0\n" + order +
+           ": 41 bytes, not a whole number of 8-byte entries; the file is cut short or of another "
+           "kind, write it again or name the right one"},
+      {"an empty file", "",
+       "data_ != MAP_FAILED\n" + order + ": the file is empty; name the file that holds the data"},
   };
   for (const auto& c : cases) {
     WriteFile(order, c.bytes);
@@ -170,7 +173,8 @@ TEST(DrawingInfo, RefusesDegeneracyFilesThatDoNotFitTheGraph) {
   const RunResult missing = DrawingInfo(Fixture("tiny.el"), dir / "nowhere", "");
   EXPECT_EQ(missing.ErrLines(),
             (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
-                   dir / "nowhere/degen_order.dat: No such file or directory"}));
+                   dir / "nowhere/degen_order.dat: there is no such file; check the name and the "
+                         "folder it is in"}));
 }
 
 TEST(DrawingInfo, FolderThatCannotBeCreatedIsNamed) {

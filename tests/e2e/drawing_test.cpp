@@ -271,12 +271,16 @@ TEST(Drawing, RefusesFoldersThatDoNotFitTheNodeCount) {
       {"node count no file can hold", "drawing/n.dat", ArrayBytes<uint64_t>({1ull << 40}),
        "Data file too short: $/degeneracy/kcoresize.dat holds 3 entries for 1099511627776 nodes"},
       {"partial node count", "drawing/n.dat", std::string(4, '\0'),
-       "size_ % sizeof(T) == 0\n@: 4 bytes, not a whole number of 8-byte entries"},
+       "size_ % sizeof(T) == 0\n@: 4 bytes, not a whole number of 8-byte entries; the file is cut "
+       "short or of another kind, write it again or name the right one"},
       {"partial coordinate", "drawing/ys.dat", std::string(13, '\0'),
-       "size_ % sizeof(T) == 0\n@: 13 bytes, not a whole number of 4-byte entries"},
+       "size_ % sizeof(T) == 0\n@: 13 bytes, not a whole number of 4-byte entries; the file is cut "
+       "short or of another kind, write it again or name the right one"},
       {"partial record", "drawing/edge_info.dat", std::string(10, '\0'),
-       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 9-byte entries"},
-      {"empty coordinates", "drawing/xs.dat", "", "data_ != MAP_FAILED\n@: the file is empty"},
+       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 9-byte entries; the file is cut "
+       "short or of another kind, write it again or name the right one"},
+      {"empty coordinates", "drawing/xs.dat", "",
+       "data_ != MAP_FAILED\n@: the file is empty; name the file that holds the data"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -300,7 +304,8 @@ TEST(Drawing, RefusesFoldersThatDoNotFitTheNodeCount) {
   std::filesystem::remove(dir / "drawing/edge_info.dat");
   EXPECT_EQ(RunSgraph(DrawArgs(dir, dir / "picture.ppm")).ErrLines(),
             (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
-                   dir / "drawing/edge_info.dat: No such file or directory"}));
+                   dir / "drawing/edge_info.dat: there is no such file; check the name and the "
+                         "folder it is in"}));
 }
 
 // A node count of 0 draws nothing; files with surplus entries still map.
@@ -355,7 +360,9 @@ TEST(Drawing, FailedWritesEndTheRun) {
   args.insert(args.end(), {"--nodes-output", dir / "missing/nodes.txt"});
   const RunResult nodes = RunSgraph(args);
   EXPECT_NE(nodes.exit_code, 0);
-  EXPECT_EQ(nodes.ErrLines(), Lines{"No such file or directory: outfile"});
+  EXPECT_EQ(nodes.ErrLines(), (Lines{"No such file or directory: outfile",
+                                     dir / "missing/nodes.txt: its folder does not exist; create "
+                                           "the folder or name a file in another one"}));
   EXPECT_FALSE(FileExists(dir / "picture.ppm"));
   for (const std::string name : {"full.ppm", "full.png"}) {
     ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);

@@ -110,9 +110,14 @@ TEST(Permute, RefusalsLeaveNoOutputBehind) {
     bool graph_read;
   } cases[] = {
       {"size not a whole number of labels", std::string(10, '\0'),
-       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 4-byte entries", false},
-      {"empty file", "", "data_ != MAP_FAILED\n@: the file is empty", false},
-      {"fewer labels than nodes", Labels({0, 1}), "Permutation too short: 2 labels for 5 nodes",
+       "size_ % sizeof(T) == 0\n@: 10 bytes, not a whole number of 4-byte entries; the file is cut "
+       "short or of another kind, write it again or name the right one",
+       false},
+      {"empty file", "",
+       "data_ != MAP_FAILED\n@: the file is empty; name the file that holds the data", false},
+      {"fewer labels than nodes", Labels({0, 1}),
+       "Permutation too short: 2 labels for 5 nodes\n@: the file holds a label for 2 nodes, the "
+       "graph has 5; name a label file made for this graph",
        true},
       {"a label whose node count does not fit", Labels({0, 1, 2, 3, 0xFFFFFFFF}),
        "Node id too large: 4294967295 (ids must be at most 4294967294)", true},
@@ -134,14 +139,16 @@ TEST(Permute, PermutationFileIsRequiredAndMustExist) {
   const RunResult missing_option = RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el"});
   EXPECT_EQ(missing_option.exit_code, 106);
   EXPECT_EQ(missing_option.err,
-            "--permutation is required\nRun with --help for more information.\n");
+            "--permutation is required\npermute needs -p,--permutation or, instead, --by-degree\n"
+            "Run with --help for more information.\n");
 
   const RunResult missing_file =
       RunSgraph({"permute", "-i", Fixture("tiny.el"), "-F", "el", "-p", "/nonexistent/perm"});
   EXPECT_NE(missing_file.exit_code, 0);
-  EXPECT_EQ(missing_file.ErrLines(),
-            (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
-                   "/nonexistent/perm: No such file or directory"}));
+  EXPECT_EQ(
+      missing_file.ErrLines(),
+      (Lines{"No such file or directory: stat(filename.c_str(), &st) == 0",
+             "/nonexistent/perm: there is no such file; check the name and the folder it is in"}));
   EXPECT_EQ(missing_file.Progress(), Lines{});
 }
 
@@ -211,11 +218,14 @@ TEST(Permute, WideLabelFileRefusals) {
   } cases[] = {
       {std::string(reinterpret_cast<const char*>(fits), 20),
        "size_ % sizeof(T) == 0\n" + dir / "perm" +
-           ": 20 bytes, not a whole number of 8-byte entries"},
+           ": 20 bytes, not a whole number of 8-byte entries; the file is cut short or of another "
+           "kind, write it again or name the right one"},
       {std::string(reinterpret_cast<const char*>(too_large), 24),
        "Label too large: node 1 gets 4294967295 (labels must be at most 4294967294)"},
       {std::string(reinterpret_cast<const char*>(fits), 16),
-       "Permutation too short: 2 labels for 3 nodes"},
+       "Permutation too short: 2 labels for 3 nodes\n" + dir / "perm" +
+           ": the file holds a label for 2 nodes, the graph has 3; name a label file made for this "
+           "graph (4-byte labels are read without --u64)"},
   };
   for (const auto& c : cases) {
     const RunResult run = Permute(dir, el, c.labels, {"--u64", "-F", "el"});
@@ -353,7 +363,9 @@ TEST(PermuteByDegree, RefusedBesideAFileOfLabelsAndLeavesNoOutput) {
       {{"-p", "perm", "--save-permutation", "saved"},
        "--save-permutation requires --by-degree",
        107},
-      {{"--save-permutation", "saved"}, "--permutation is required", 106},
+      {{"--save-permutation", "saved"},
+       "--permutation is required\npermute needs -p,--permutation or, instead, --by-degree",
+       106},
   };
   for (const auto& c : cases) {
     TempDir dir;

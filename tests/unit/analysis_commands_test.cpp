@@ -75,6 +75,19 @@ TEST(DegeneracyCommand, RefusesListsNoSimpleGraphHasBeforeAnyFile) {
   }
 }
 
+// The refusals of lists not in oriented form: the first line, then what it means.
+std::string NotAboveItsNode(node_t node, node_t target) {
+  return "i < n\nnode " + std::to_string(node) + " lists " + std::to_string(target) +
+         ", which is not above it; triangle counting needs each edge once, in the list of its "
+         "smaller end: give it a text file, or a bin file that convert wrote";
+}
+std::string BeyondTheGraph(node_t id, node_t nodes) {
+  return std::to_string(id) + " < " + std::to_string(nodes) +
+         ": i < size()\nstandard input: a list names node " + std::to_string(id) +
+         ", but the graph has " + std::to_string(nodes) +
+         " nodes; the file is damaged, write it again from the graph's source";
+}
+
 TEST(TriangleCommands, RefuseListsNotInOrientedForm) {
   const struct {
     const char* what;
@@ -82,10 +95,16 @@ TEST(TriangleCommands, RefuseListsNotInOrientedForm) {
     std::string error;
     Lines progress;
   } cases[] = {
-      {"edge stored in both directions", {{1}, {0}}, "i < n", {"Triangle counting: 1"}},
-      {"self-loop", {{1}, {1}}, "i < n", {"Triangle counting: 1"}},
-      {"smaller node after larger ones", {{1, 2}, {2}, {0}}, "i < n", {"Triangle counting: 3"}},
-      {"target beyond the graph", {{1, 5}, {}}, "5 < 2: i < size()", {"Triangle counting: 1"}},
+      {"edge stored in both directions",
+       {{1}, {0}},
+       NotAboveItsNode(1, 0),
+       {"Triangle counting: 1"}},
+      {"self-loop", {{1}, {1}}, NotAboveItsNode(1, 1), {"Triangle counting: 1"}},
+      {"smaller node after larger ones",
+       {{1, 2}, {2}, {0}},
+       NotAboveItsNode(2, 0),
+       {"Triangle counting: 3"}},
+      {"target beyond the graph", {{1, 5}, {}}, BeyondTheGraph(5, 2), {"Triangle counting: 1"}},
   };
   for (const char* command : {"triangle_counting", "triangle_counting_finger"}) {
     for (const auto& c : cases) {
@@ -125,10 +144,10 @@ TEST(TriangleCommands, RefuseTheFirstListNotStrictlyAscendingAtEveryThreadCount)
        "Adjacency list of node 9000 is not strictly ascending", before_node_9000 + 4},
       {"only the later list", damaged([](Lists&) {}),
        "Adjacency list of node 15000 is not strictly ascending", 15000 * 10 + 1},
-      {"entry not above its node first", damaged([](Lists& l) { l[9000][3] = 5; }), "i < n",
-       before_node_9000 + 3},
+      {"entry not above its node first", damaged([](Lists& l) { l[9000][3] = 5; }),
+       NotAboveItsNode(9000, 5), before_node_9000 + 3},
       {"entry beyond the graph first", damaged([](Lists& l) { l[9000][3] = 20000; }),
-       "20000 < 20000: i < size()", before_node_9000 + 3},
+       BeyondTheGraph(20000, 20000), before_node_9000 + 3},
   };
   for (const auto& c : cases)
     for (const char* command : {"triangle_counting", "triangle_counting_finger"})
@@ -168,7 +187,8 @@ TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {
       {"fewer labels than nodes",
        {{1}, {2}, {}},
        {2, 1},
-       "Permutation too short: 2 labels for 3 nodes",
+       "Permutation too short: 2 labels for 3 nodes\n@: the file holds a label for 2 nodes, the "
+       "graph has 3; name a label file made for this graph",
        {}},
       {"a label whose node count does not fit",
        {{1}, {}},
@@ -180,7 +200,9 @@ TEST(PermuteCommand, RelabelsInPlaceListsAndRefusesWhatItCannotRelabel) {
     TempDir dir;
     WriteFile(dir / "perm", Labels(c.labels));
     const CommandRun run = RunCommandOn(FromLists(c.lists), {"permute", "-p", dir / "perm"});
-    EXPECT_EQ(run.error, c.error) << c.what;
+    std::string error = c.error;  // '@' stands for the label file
+    if (error.find('@') != std::string::npos) error.replace(error.find('@'), 1, dir / "perm");
+    EXPECT_EQ(run.error, error) << c.what;
     EXPECT_EQ(run.written, c.written) << c.what;
     EXPECT_EQ(run.read_options, 0) << c.what;
   }
@@ -191,7 +213,8 @@ TEST(PermuteCommand, ChecksThePermutationFileBeforeReadingTheGraph) {
   WriteFile(dir / "perm", std::string(10, '\0'));
   const CommandRun run = RunCommandOn(FromLists({{1}, {}}), {"permute", "-p", dir / "perm"});
   EXPECT_EQ(run.error, "size_ % sizeof(T) == 0\n" + dir / "perm" +
-                           ": 10 bytes, not a whole number of 4-byte entries");
+                           ": 10 bytes, not a whole number of 4-byte entries; the file is cut "
+                           "short or of another kind, write it again or name the right one");
   EXPECT_EQ(run.read_options, -1);
   EXPECT_EQ(run.progress, Lines{});
 }

@@ -50,21 +50,33 @@ TEST(MappedGraph, UsesTheArraysOfTheFileInPlace) {
   const Span<edge_t> offsets = graph->offset_data();
   EXPECT_EQ(std::vector<edge_t>(offsets.begin(), offsets.end()), (std::vector<edge_t>{0, 2, 3, 3}));
   EXPECT_EQ(graph->edge_data().size(), 3u);
-  EXPECT_EQ(ErrorOf([&] { graph->degree(3); }), "3 < 3: i < size()");
-  EXPECT_EQ(ErrorOf([&] { graph->neighs(3); }), "3 < 3: i < size()");
+  const std::string beyond =
+      "3 < 3: i < size()\nstandard input: a list names node 3, but the graph has 3 nodes; the file "
+      "is damaged, write it again from the graph's source";
+  EXPECT_EQ(ErrorOf([&] { graph->degree(3); }), beyond);
+  EXPECT_EQ(ErrorOf([&] { graph->neighs(3); }), beyond);
 }
 
 TEST(MappedGraph, RefusesBidirectionalReadingAndStandardInput) {
   TempDir dir;
   WriteFile(dir / "g.bin", Words({0x44, 0, 1, 0, 0}));
+  const std::string refusal =
+      "Reading bidirectional graphs in BIN format is not supported.: !(options & "
+      "GraphReadOptions::BIDIRECTIONAL)\n";
+  const std::string one_end =
+      ": a bin file holds each edge once, in the list of one end, and this sub-command needs it "
+      "in both; give it the text file the graph was made from";
   EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", dir / "g.bin", GraphReadOptions::BIDIRECTIONAL); }),
-            "Reading bidirectional graphs in BIN format is not supported.: !(options & "
-            "GraphReadOptions::BIDIRECTIONAL)");
+            refusal + dir / "g.bin" + one_end +
+                ", or the el file convert writes from it (sgraph -i " + dir / "g.bin -o " +
+                dir / "g.bin.el convert)");
   // The option is checked before the file name, and both before the file.
   EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", "", GraphReadOptions::BIDIRECTIONAL); }),
-            ErrorOf([&] { ReadFileAs("bin", dir / "g.bin", GraphReadOptions::BIDIRECTIONAL); }));
-  EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", "", 0); }),
-            "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()");
+            refusal + "standard input" + one_end);
+  EXPECT_EQ(
+      ErrorOf([&] { ReadFileAs("bin", "", 0); }),
+      "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()\n"
+      "standard input: a bin file is read in place, from a file with a name; give it with -i");
 }
 
 TEST(BelReader, ReadsBidirectionally) {

@@ -34,7 +34,9 @@ TEST(InMemoryGraph, ChecksNodeIndices) {
     graph.degree(4);
     FAIL();
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "4 < 4: i < size()");
+    EXPECT_EQ(std::string(e.what()),
+              "4 < 4: i < size()\nstandard input: a list names node 4, but the graph has 4 nodes; "
+              "the file is damaged, write it again from the graph's source");
   }
   EXPECT_THROW(graph.neighs(4), std::runtime_error);
 }

@@ -108,7 +108,9 @@ TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
     auto input = SetupGraphInput();
     FAIL() << "opened a missing file";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "No such file or directory: infile");
+    EXPECT_EQ(std::string(e.what()),
+              "No such file or directory: infile\n/nonexistent/graph.el: there is no such file; "
+              "check the name and the folder it is in");
   }
 }
 

@@ -140,7 +140,10 @@ TEST(OutputRedirection, OpenAndWriteFailuresCarryTheSystemText) {
     ChangeOutputFile output(dir / "missing/folder/file");
     FAIL() << "opened a file in a missing folder";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "No such file or directory: outfile");
+    EXPECT_EQ(std::string(e.what()), "No such file or directory: outfile\n" +
+                                         dir /
+                                             "missing/folder/file: its folder does not exist; "
+                                             "create the folder or name a file in another one");
   }
   try {
     ChangeOutputFile output("/dev/full");

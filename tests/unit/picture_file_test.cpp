@@ -81,8 +81,12 @@ TEST(PictureFile, FailedWritesEndWithAnError) {
     std::string name;
     std::string message;
   } cases[] = {
-      {dir / "missing/picture.png", "No such file or directory: outfile"},
-      {dir / "missing/picture.ppm", "No such file or directory: outfile"},
+      {dir / "missing/picture.png", "No such file or directory: outfile\n" +
+                                        dir / "missing/picture.png: its folder does not exist; "
+                                              "create the folder or name a file in another one"},
+      {dir / "missing/picture.ppm", "No such file or directory: outfile\n" +
+                                        dir / "missing/picture.ppm: its folder does not exist; "
+                                              "create the folder or name a file in another one"},
       {dir / "full.png", "No space left on device: write to " + dir / "full.png"},
       {dir / "full.ppm", "No space left on device: write to " + dir / "full.ppm"},
   };
