@@ -22,8 +22,7 @@ inline bool operator==(const GraphSummary& a, const GraphSummary& b) {
 
 inline std::ostream& operator<<(std::ostream& out, const GraphSummary& s) {
   return out << s.nodes << " nodes, " << s.edges << " edges, " << s.isolated << " isolated, "
-             << s.with_edges << " with edges, max "
-             << s.max_degree;
+             << s.with_edges << " with edges, max " << s.max_degree;
 }
 
 namespace {
