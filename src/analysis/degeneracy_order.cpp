@@ -30,6 +30,10 @@ class DegreeBuckets {
 
   DegreeBuckets(node_t nodes, node_t max_degree)
       : nodes_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
+  // What the constructor allocates.
+  static uint64_t Bytes(node_t nodes, node_t max_degree) {
+    return uint64_t{nodes} * sizeof(Node) + (uint64_t{max_degree} + 1) * sizeof(node_t);
+  }
 
   bool Empty(node_t d) const { return back_[d] == kNone; }
   bool Removed(node_t x) const { return nodes_[x].degree == kNone; }
@@ -114,7 +118,12 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
       kPeelingBytesPerNode == sizeof(edge_t) + DegreeBuckets::kBytesPerNode + 2 * sizeof(node_t),
       "offsets, buckets, order and core values");
   CheckNodeArraysFit(n, kPeelingBytesPerNode);
-  DegreeBuckets buckets(n, MaxDegree(graph));
+  const node_t max_degree = MaxDegree(graph);
+  // Beside the graph: the buckets, the order and the core values.
+  CheckPeakFits(
+      "computing the degeneracy order", n,
+      HeldBytes(graph) + DegreeBuckets::Bytes(n, max_degree) + 2 * uint64_t{n} * sizeof(node_t));
+  DegreeBuckets buckets(n, max_degree);
   for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
 
   DegeneracyOrder result;

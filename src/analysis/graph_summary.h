@@ -8,7 +8,8 @@
 struct GraphSummary {
   uint64_t nodes = 0;
   uint64_t edges = 0;
-  uint64_t isolated = 0;  // nodes of degree 0
+  uint64_t isolated = 0;    // nodes of degree 0
+  uint64_t with_edges = 0;  // nodes of degree above 0: those the edges name
   uint64_t max_degree = 0;
 };
 

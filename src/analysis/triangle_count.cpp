@@ -40,10 +40,12 @@ std::string NotAboveItsNode(uint64_t node, node_t target) {
          "smaller end: give it a text file, or a bin file that convert wrote";
 }
 
-Survey SurveyLists(const EntryLists& lists) {
+// `held` bytes are held beside the work (the graph).
+Survey SurveyLists(const EntryLists& lists, uint64_t held) {
   Survey survey;
   const uint64_t nodes = lists.nodes();
   CheckNodeArraysFit(nodes, sizeof(uint64_t));
+  CheckPeakFits("counting the triangles", nodes, held + nodes * sizeof(uint64_t));
   survey.work.resize(nodes);
   const auto bad = [&](uint64_t i, uint64_t k) {
     const node_t n = lists.Target(k);
@@ -112,7 +114,7 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   const ScopedPhase phase("counting triangles");
   const EntryLists lists(graph);
   ProgressReporter progress("Triangle counting");
-  const Survey survey = SurveyLists(lists);
+  const Survey survey = SurveyLists(lists, HeldBytes(graph));
   if (survey.bad_entry != kNoEntry) {
     // The entries before it are the edges the loop would have visited.
     progress.advance(survey.bad_entry);

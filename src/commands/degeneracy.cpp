@@ -43,7 +43,10 @@ void WriteWidened(const std::string& path, const std::vector<node_t>& values) {
 
 void SaveData(const DegeneracyOrder& peeling) {
   const ScopedPhase phase("saving the degeneracy data");
-  CheckNodeArraysFit(peeling.order.size(), sizeof(node_t));
+  const uint64_t n = peeling.order.size();
+  CheckNodeArraysFit(n, sizeof(node_t));
+  // The inverse beside the order and the core values.
+  CheckPeakFits("saving the degeneracy order", n, 3 * n * sizeof(node_t));
   const std::vector<node_t> inverse = InverseOrder(peeling.order);
   CreateFolder(save);
   ProgressReporter progress("Saving data");

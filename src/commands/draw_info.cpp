@@ -13,6 +13,7 @@
 #include "drawing/sort_by_color.h"
 #include "flag_options.h"
 #include "graph/graph.h"
+#include "graph/memory_limit.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/output_file.h"
@@ -52,7 +53,7 @@ void DrawingInfoMain() {
   CheckHoldsNodes(order_path, order.size(), n);
   CheckNodeIds(order_path, order, n);
 
-  const NodePixels pixels = LayOut(order, n);
+  const NodePixels pixels = LayOut(order, n, HeldBytes(*graph));
   std::vector<edge_info_t> records = BuildRecords(*graph, pixels.colors);
   {
     const ScopedPhase phase("sorting edges");

@@ -34,6 +34,7 @@ void PrintInfo() {
   PrintResultLine("Nodes:", std::to_string(summary.nodes));
   PrintResultLine("Edges:", std::to_string(summary.edges));
   PrintResultLine("Isolated nodes:", std::to_string(summary.isolated));
+  PrintResultLine("Nodes with edges:", std::to_string(summary.with_edges));
   PrintResultLine("Max degree:", std::to_string(summary.max_degree));
   PrintResultLine("Average degree:", AverageDegree(summary.nodes, summary.edges));
   if (const RecordCounts* counts = graph->record_counts()) {

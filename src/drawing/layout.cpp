@@ -118,9 +118,10 @@ DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t
 
 // Every computation follows one fixed order of operations, so that the same
 // inputs give the same bits on every build and at every thread count.
-NodePixels LayOut(Span<uint64_t> order, uint64_t n) {
+NodePixels LayOut(Span<uint64_t> order, uint64_t n, uint64_t held) {
   const ScopedPhase phase("laying out the nodes");
   CheckNodeArraysFit(n, kLayoutBytesPerNode);
+  CheckPeakFits("computing the layout", n, held + n * kLayoutBytesPerNode);
   NodePixels pixels{std::vector<int32_t>(n), std::vector<int32_t>(n), std::vector<uint8_t>(n)};
   const DiscPositions disc = PlaceOnDiscs(order, n, pixels.colors);
   ProgressReporter progress("Converting coordinates");

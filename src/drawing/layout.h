@@ -19,9 +19,10 @@ struct NodePixels {
 constexpr uint64_t kLayoutBytesPerNode = 29;
 
 // order[0, n) holds node ids below n; arrays that cannot fit are refused by
-// CheckNodeArraysFit. The generator is MT19937 with its
+// CheckNodeArraysFit, and by CheckPeakFits beside the `held` bytes the caller
+// keeps (the graph). The generator is MT19937 with its
 // default seed, one stream in order, so equal inputs give equal layouts, bit
 // for bit, at every thread count. Each axis is
 // stretched onto [98, 2061] by itself; an axis on which all nodes share one
 // value puts them on its centre line, pixel 1080.
-NodePixels LayOut(Span<uint64_t> order, uint64_t n);
+NodePixels LayOut(Span<uint64_t> order, uint64_t n, uint64_t held);

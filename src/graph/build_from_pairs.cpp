@@ -138,6 +138,24 @@ void GatherBuckets(const Buckets& buckets, const std::vector<edge_t>& distinct, 
       std::memcpy(targets + starts[b], lists + buckets.Begin(b), distinct[b] * sizeof(node_t));
 }
 
+constexpr const char* kBuilding = "building the adjacency lists";
+
+// What BuildDistinctLists holds at its peak, counted at the arrays' sizes:
+// the offsets and the bucket cursors (those of one thread, the fewest)
+// throughout, beside the pairs and the keys while scattering, the keys, the
+// sort's scratch and each bucket's count of distinct entries while sorting,
+// and the scratch, the counts, their running sums and the `targets` entries
+// of the lists while gathering.
+uint64_t PeakBytes(uint64_t nodes, uint64_t buckets, uint64_t pairs, uint64_t entries,
+                   uint64_t targets) {
+  const uint64_t throughout = (nodes + 1) * sizeof(edge_t) + buckets * sizeof(edge_t);
+  const uint64_t scatter = pairs * sizeof(PairBuffer::Pair) + entries * sizeof(uint32_t);
+  const uint64_t sort = entries * (sizeof(uint32_t) + sizeof(node_t)) + buckets * sizeof(edge_t);
+  const uint64_t gather =
+      entries * sizeof(node_t) + 2 * buckets * sizeof(edge_t) + targets * sizeof(node_t);
+  return throughout + std::max({scatter, sort, gather});
+}
+
 }  // namespace
 
 // The lists come from a radix sort of the entries by (source, target) instead
@@ -157,6 +175,8 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
   const EntryKeys entry_keys(nodes);
+  // The lists' length is known once the repeats are dropped; until then they count none.
+  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, entry_keys.buckets(), pairs.size(), entries, 0));
   std::vector<edge_t>& offsets = graph.offsets_;
   offsets.assign(nodes + 1, 0);
   HugePageArray<uint32_t> keys(entries);
@@ -168,6 +188,7 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
       SortBuckets(buckets, entry_keys, keys.data(), lists.data(), offsets.data());
   keys.reset();
   ExclusiveScan(offsets.data(), nodes + 1);
+  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, offsets.back()));
   auto& targets = graph.targets_;
   targets.clear();
   targets.shrink_to_fit();

@@ -1,7 +1,7 @@
 // info through the executable: the result lines of the tiny graph in every
-// format (the record lines for the readers of records only), isolated nodes,
-// self-loops and repeats, the rounding of the average degree, and a list
-// beyond the graph in a binary file.
+// format (the record lines for the readers of records only), isolated nodes
+// and those with edges, self-loops and repeats, the rounding of the average
+// degree, and a list beyond the graph in a binary file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,9 +22,12 @@ std::string Line(const std::string& label, const std::string& value) {
 
 Lines Size(uint64_t nodes, uint64_t edges, uint64_t isolated, uint64_t max_degree,
            const std::string& average) {
-  return {Line("Nodes:", std::to_string(nodes)), Line("Edges:", std::to_string(edges)),
+  return {Line("Nodes:", std::to_string(nodes)),
+          Line("Edges:", std::to_string(edges)),
           Line("Isolated nodes:", std::to_string(isolated)),
-          Line("Max degree:", std::to_string(max_degree)), Line("Average degree:", average)};
+          Line("Nodes with edges:", std::to_string(nodes - isolated)),
+          Line("Max degree:", std::to_string(max_degree)),
+          Line("Average degree:", average)};
 }
 
 Lines WithRecords(Lines lines, uint64_t records, uint64_t self_loops, uint64_t repeats) {

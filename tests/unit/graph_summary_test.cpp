@@ -17,12 +17,12 @@
 // Found by argument lookup, so beside GraphSummary in the global namespace.
 inline bool operator==(const GraphSummary& a, const GraphSummary& b) {
   return a.nodes == b.nodes && a.edges == b.edges && a.isolated == b.isolated &&
-         a.max_degree == b.max_degree;
+         a.with_edges == b.with_edges && a.max_degree == b.max_degree;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const GraphSummary& s) {
-  return out << s.nodes << " nodes, " << s.edges << " edges, " << s.isolated << " isolated, max "
-             << s.max_degree;
+  return out << s.nodes << " nodes, " << s.edges << " edges, " << s.isolated << " isolated, "
+             << s.with_edges << " with edges, max " << s.max_degree;
 }
 
 namespace {
@@ -41,6 +41,7 @@ GraphSummary NaiveSummary(const Lists& lists) {
       }
   for (const uint64_t d : degree) {
     summary.isolated += d == 0;
+    summary.with_edges += d > 0;
     summary.max_degree = std::max(summary.max_degree, d);
   }
   return summary;

@@ -16,7 +16,7 @@
 namespace {
 
 NodePixels LayOut(const std::vector<uint64_t>& order) {
-  return LayOut(Span<uint64_t>(order.data(), order.size()), order.size());
+  return LayOut(Span<uint64_t>(order.data(), order.size()), order.size(), 0);
 }
 
 std::vector<uint64_t> ShuffledOrder(size_t n) {

@@ -1,16 +1,25 @@
 // The cgroup memory limit, read from a cgroup file and a mount of either
-// hierarchy laid out in a temporary folder; the cap the fuzz targets set.
+// hierarchy laid out in a temporary folder; the cap the fuzz targets set; the
+// check of a phase's peak, and every kernel's peak beside the graph it holds.
 #include "graph/memory_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/core_numbers.h"
+#include "analysis/degeneracy_order.h"
+#include "analysis/graph_summary.h"
+#include "analysis/triangle_count.h"
+#include "drawing/layout.h"
 #include "temp_dir.h"
+#include "test_graphs.h"
 
 namespace {
 
@@ -89,6 +98,52 @@ TEST(MemoryLimitForTesting, RefusesNodeArraysPastTheCapAndIsLiftedBy0) {
   }
   SetMemoryLimitForTesting(0);
   EXPECT_NO_THROW(CheckNodeArraysFit(131073, 8));
+}
+
+// The error a call throws, "" for none.
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(CheckPeakFits, RefusesAPeakPastTheMemoryNamingThePhaseAndItsNodes) {
+  SetMemoryLimitForTesting(1 << 20);
+  EXPECT_EQ(ErrorOf([] { CheckPeakFits("sorting", 5, 1 << 20); }), "");
+  EXPECT_EQ(ErrorOf([] { CheckPeakFits("sorting", 5, (1 << 20) + 1); }),
+            "Out of memory: sorting of 5 nodes needs 1048577 bytes, more than the 1048576 bytes "
+            "available");
+  SetMemoryLimitForTesting(0);
+  EXPECT_EQ(HeldBytes(FromLists({{1, 2}, {0}, {0}, {}})), 5 * 4 + 4 * 4u);
+}
+
+// K513 with both directions: 514 offsets and 262656 entries of 4 bytes, just
+// over 1 MiB, while each kernel's own arrays take a few kilobytes: each
+// passes its per-node check and is refused beside the graph.
+TEST(CheckPeakFits, EveryKernelCountsTheGraphBesideItsOwnArrays) {
+  const InMemoryGraph graph = FromLists(SymmetricLists(513, CompleteEdges(513)));
+  std::vector<uint64_t> order(513);
+  std::iota(order.begin(), order.end(), 0);
+  const struct {
+    std::function<void()> run;
+    std::string error;
+  } cases[] = {
+      {[&] { SummarizeGraph(graph); }, "summarizing the degrees of 513 nodes needs 1054732"},
+      {[&] { CountTrianglesByMerge(graph); }, "counting the triangles of 513 nodes needs 1056784"},
+      {[&] { ComputeCoreNumbers(graph); }, "computing the core numbers of 513 nodes needs 1058836"},
+      {[&] { ComputeDegeneracyOrder(graph); },
+       "computing the degeneracy order of 513 nodes needs 1064992"},
+      {[&] { LayOut(Span<uint64_t>(order.data(), order.size()), 513, HeldBytes(graph)); },
+       "computing the layout of 513 nodes needs 1067557"},
+  };
+  SetMemoryLimitForTesting(1 << 20);
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorOf(c.run),
+              "Out of memory: " + c.error + " bytes, more than the 1048576 bytes available");
+  SetMemoryLimitForTesting(0);
 }
 
 }  // namespace
