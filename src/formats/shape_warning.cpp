@@ -168,8 +168,9 @@ std::optional<std::string> BelSurplusWarning(const std::string& name, uint64_t f
                                              uint64_t records) {
   const uint64_t used = 4 + 8 * records;
   if (file_bytes <= used) return std::nullopt;
-  return name + " has " + std::to_string(file_bytes - used) + " bytes after the " +
-         std::to_string(records) +
+  const uint64_t surplus = file_bytes - used;
+  return name + " has " + std::to_string(surplus) + (surplus == 1 ? " byte" : " bytes") +
+         " after the " + std::to_string(records) +
          " records its count gives, which bel ignores; is it a bin file? (use -f bin to read "
          "it as one)";
 }
