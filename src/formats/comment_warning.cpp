@@ -10,6 +10,7 @@ void WarnIfInputStartsWithComment(bool suggest_lines) {
   const int first = PeekPastBlanks();
   if (first != '#' && first != '%') return;
   const std::string name = flags::input_file.empty() ? "standard input" : flags::input_file;
-  WarnOnceThisRun(name + " starts with a comment line; its numbers are read as node ids" +
-                  (suggest_lines ? " (use --lines to skip comment lines)" : ""));
+  WarnOnceThisRun("comment", name,
+                  name + " starts with a comment line; its numbers are read as node ids" +
+                      (suggest_lines ? " (use --lines to skip comment lines)" : ""));
 }

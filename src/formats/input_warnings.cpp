@@ -2,18 +2,20 @@
 
 #include <iostream>
 #include <set>
+#include <utility>
 
 namespace {
 
-std::set<std::string>& Given() {
-  static std::set<std::string> given;
+// The kinds and inputs warned of: a few a run, whatever the inputs hold.
+std::set<std::pair<std::string, std::string>>& Given() {
+  static std::set<std::pair<std::string, std::string>> given;
   return given;
 }
 
 }  // namespace
 
-void WarnOnceThisRun(const std::string& text) {
-  if (!Given().insert(text).second) return;
+void WarnOnceThisRun(const std::string& kind, const std::string& input, const std::string& text) {
+  if (!Given().insert({kind, input}).second) return;
   std::cerr << "Warning: " + text + "\n" << std::flush;
 }
 

@@ -180,9 +180,10 @@ void WarnIfShapeMisfits(GraphInput& input, TextLayout layout) {
   const Span<unsigned char> first_block(peeked.data(),
                                         std::min<uint64_t>(peeked.size(), kInputBlockBytes));
   if (const auto warning = ShapeWarning(input.name(), first_block, layout))
-    WarnOnceThisRun(*warning);
+    WarnOnceThisRun("shape", input.name(), *warning);
 }
 
 void WarnIfBelHasSurplus(const std::string& name, uint64_t file_bytes, uint64_t records) {
-  if (const auto warning = BelSurplusWarning(name, file_bytes, records)) WarnOnceThisRun(*warning);
+  if (const auto warning = BelSurplusWarning(name, file_bytes, records))
+    WarnOnceThisRun("bel surplus", name, *warning);
 }
