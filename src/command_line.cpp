@@ -14,6 +14,7 @@
 
 #include "commands/commands.h"
 #include "flag_options.h"
+#include "formats/input_warnings.h"
 #include "graph/graph.h"
 #include "io/run_inputs.h"
 #include "util/cpu_count.h"
@@ -181,6 +182,7 @@ void AddOptions(CLI::App* app, const std::vector<flags::Option>& rows,
 // Returns the alternatives of the sub-commands' required options.
 std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   ForgetRunInputs();  // a new run: the inputs of an earlier one are no longer read
+  ForgetInputWarnings();
   app.set_help_flag("-h,--help", "Print this help message and exit");
   app.set_version_flag("--version", SGRAPH_VERSION, "Print the version and exit");
   app.require_subcommand();

@@ -7,6 +7,7 @@
 #include "flags.h"
 #include "formats/compressed_check.h"
 #include "formats/edge_list.h"
+#include "formats/shape_warning.h"
 #include "io/mapped_file.h"
 #include "util/phase.h"
 
@@ -27,6 +28,7 @@ std::unique_ptr<Graph> ReadBEL(int options) {
                                std::to_string(records) + " records (" +
                                std::to_string(4 + 8 * records) + " bytes), the file has " +
                                std::to_string(file.size()) + " bytes");
+    WarnIfBelHasSurplus(flags::input_file, file.size(), records);
     for (uint64_t j = 0; j < records; ++j) builder.Add(words[1 + 2 * j], words[2 + 2 * j]);
   }
   return builder.Build();

@@ -7,5 +7,5 @@
 // Writes "Warning: NAME starts with a comment line; its numbers are read as
 // node ids" to standard error when the input starts, after white space, with
 // '#' or '%'; with `suggest_lines`, followed by " (use --lines to skip comment
-// lines)". Call it before the first progress line.
+// lines)", once a run. Call it before the first progress line.
 void WarnIfInputStartsWithComment(bool suggest_lines);

@@ -5,6 +5,7 @@
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
+#include "formats/shape_warning.h"
 #include "io/input.h"
 #include "io/output.h"
 #include "records/line_syntax.h"
@@ -18,6 +19,7 @@ std::unique_ptr<Graph> ReadEL(int options) {
     builder.AddRecords(input, LineSyntax(2, input.name()));
   } else {
     WarnIfInputStartsWithComment(true);
+    WarnIfShapeMisfits(input, TextLayout::kEl);
     builder.AddTextRecords(input, 2);
   }
   return builder.Build();

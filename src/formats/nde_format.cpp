@@ -10,6 +10,7 @@
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
+#include "formats/shape_warning.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
@@ -85,6 +86,7 @@ EdgeSectionCounts ReadEdgeSection(GraphInput& input, uint64_t n, uint64_t hinted
 std::unique_ptr<Graph> ReadNDE(int options) {
   auto input = SetupGraphInput();
   WarnIfInputStartsWithComment(false);
+  WarnIfShapeMisfits(input, TextLayout::kNde);
   const uint64_t n = ReadNodeCount();
   const uint64_t hinted = ReadNodeSection(n);
   PairBuffer pairs;

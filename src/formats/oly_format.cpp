@@ -7,6 +7,7 @@
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
+#include "formats/shape_warning.h"
 #include "io/input.h"
 #include "io/output.h"
 
@@ -15,6 +16,7 @@ namespace {
 std::unique_ptr<Graph> ReadOLY(int options) {
   auto input = SetupGraphInput();
   WarnIfInputStartsWithComment(false);
+  WarnIfShapeMisfits(input, TextLayout::kOly);
   const uint64_t nodes = nextInt();
   const uint64_t edges = nextInt();
   if (nodes == kEndOfInput || edges == kEndOfInput)

@@ -6,6 +6,7 @@
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "formats/list_chunks.h"
+#include "formats/shape_warning.h"
 #include "io/input.h"
 #include "io/ordered_output.h"
 #include "io/output.h"
@@ -20,6 +21,7 @@ std::unique_ptr<Graph> ReadTSV(int options) {
     builder.AddRecords(input, LineSyntax(3, input.name()));
   } else {
     WarnIfInputStartsWithComment(true);
+    WarnIfShapeMisfits(input, TextLayout::kTsv);
     builder.AddTextRecords(input, 3);
   }
   return builder.Build();

@@ -261,6 +261,12 @@ bool GraphInput::ReadLine(std::string& line) {
 
 bool GraphInput::Mapped() { return stream_->Mapped(); }
 
+Span<unsigned char> GraphInput::Peek() {
+  InputStream& in = *stream_;
+  if (in.pos_ == in.end_ && !in.Refill()) return {};
+  return Span<unsigned char>(in.pos_, static_cast<uint64_t>(in.end_ - in.pos_));
+}
+
 Span<unsigned char> GraphInput::TakeBuffered() { return stream_->TakeBuffered(); }
 
 size_t GraphInput::ReadBlock(unsigned char* into) { return stream_->Fill(into, kInputBlockBytes); }

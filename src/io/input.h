@@ -64,6 +64,11 @@ class GraphInput {
   bool ReadLine(std::string& line);
 
   bool Mapped();
+  // The bytes buffered and not scanned yet (for a mapped file, the rest of
+  // the file; when none are buffered, the next block read), not counted as
+  // scanned: a reader looks at its first bytes before it reads anything.
+  // Empty at the end of the input.
+  Span<unsigned char> Peek();
   Span<unsigned char> TakeBuffered();
   // The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at
   // the end of the input.
