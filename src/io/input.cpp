@@ -104,17 +104,13 @@ class InputStream {
     for (;;) {
       const ssize_t got = read(fd_, into, n);
       if (got >= 0) {
-        if (KeepsWhatItReads()) KeepStandardInputBytes(into, static_cast<size_t>(got));
+        if (!owns_fd_) KeepStandardInputBytes(into, static_cast<size_t>(got));  // standard input
         return static_cast<size_t>(got);
       }
       if (errno != EINTR)
         throw std::runtime_error(std::string(std::strerror(errno)) + ": read of " + name_);
     }
   }
-
-  // Standard input itself (not a file the tool opened), in a run that reads it
-  // again later.
-  bool KeepsWhatItReads() const { return !owns_fd_ && KeepingStandardInput(); }
 
   // Maps a regular file that this stream opened (standard input keeps its
   // file offset semantics and is read); false when mapping fails.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,8 @@ namespace {
 // temporary file that holds them all.
 struct Spool {
   bool keep = false;
-  bool read = false;  // standard input was read while kept
+  bool in_place = false;  // a regular file read from its start: read again itself
+  bool read = false;      // standard input was read while kept
   int fd = -1;
   bool on_disk = false;
   uint64_t bytes = 0;
@@ -113,6 +115,15 @@ bool OpenMemory(Spool& spool) {
   return spool.fd >= 0;
 }
 
+// A descriptor of the file of `fd` at its start (it shares the offset: the
+// reads of the sub-commands come one after another).
+int Reopened(int fd) {
+  const int copy = lseek(fd, 0, SEEK_SET) == 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 3) : -1;
+  if (copy < 0)
+    throw std::runtime_error(std::string(std::strerror(errno)) + ": read of standard input");
+  return copy;
+}
+
 }  // namespace
 
 void KeepStandardInput(bool keep) {
@@ -120,15 +131,17 @@ void KeepStandardInput(bool keep) {
   if (spool.fd >= 0) close(spool.fd);
   spool = Spool();
   spool.keep = keep;
+  struct stat st;
+  spool.in_place = keep && fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) &&
+                   lseek(STDIN_FILENO, 0, SEEK_CUR) == 0;
   spool.memory_bound = MemoryBound();
 }
 
-bool KeepingStandardInput() { return TheSpool().keep; }
-
 void KeepStandardInputBytes(const unsigned char* bytes, size_t n) {
   Spool& spool = TheSpool();
+  if (!spool.keep) return;
   spool.read = true;
-  if (n == 0) return;
+  if (n == 0 || spool.in_place) return;
   if (!spool.on_disk) {
     if (OpenMemory(spool) && spool.bytes + n <= spool.memory_bound &&
         WriteAll(spool.fd, bytes, n)) {
@@ -149,6 +162,8 @@ void KeepStandardInputBytes(const unsigned char* bytes, size_t n) {
 bool StandardInputKept() { return TheSpool().keep && TheSpool().read; }
 
 int ReplayStandardInput() {
+  Spool& spool = TheSpool();
+  if (spool.in_place) return Reopened(STDIN_FILENO);
   std::vector<unsigned char> block(kInputBlockBytes);
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
@@ -158,12 +173,6 @@ int ReplayStandardInput() {
     if (got == 0) break;
     KeepStandardInputBytes(block.data(), static_cast<size_t>(got));
   }
-  Spool& spool = TheSpool();
   if (!spool.on_disk && !OpenMemory(spool)) MoveToDisk(spool);  // nothing kept: an empty file
-  if (lseek(spool.fd, 0, SEEK_SET) != 0)
-    throw std::runtime_error(std::string(std::strerror(errno)) + ": read of standard input");
-  const int fd = fcntl(spool.fd, F_DUPFD_CLOEXEC, 3);
-  if (fd < 0)
-    throw std::runtime_error(std::string(std::strerror(errno)) + ": read of standard input");
-  return fd;
+  return Reopened(spool.fd);
 }

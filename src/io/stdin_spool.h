@@ -7,7 +7,8 @@
 // unlinked as soon as it is created and lives on as an open descriptor only,
 // so that no exit path, a signal included, can leave it behind. A later read
 // gets a regular file of those bytes, which it maps and reads as it would a
-// named file.
+// named file. Standard input that is a regular file read from its start needs
+// no copy: a later read reads it again from there.
 #include <cstddef>
 #include <cstdint>
 
@@ -19,10 +20,8 @@ constexpr uint64_t kStdinMemoryBytes = uint64_t{64} << 20;
 // read more than once (several sub-commands), so what is read of it is kept.
 void KeepStandardInput(bool keep);
 
-// Whether the bytes read from standard input are kept in this run.
-bool KeepingStandardInput();
-
-// Keeps bytes just read from standard input (n = 0 at its end: it was read).
+// Keeps bytes just read from standard input (n = 0 at its end: it was read),
+// when the run keeps them.
 // Fails with "<system text>: cannot keep standard input for the later
 // sub-commands in the temporary folder <folder>" and a line on TMPDIR when the
 // temporary file cannot be created or written (a full disk).

@@ -92,6 +92,9 @@ TEST_F(StdinSpool, ThreeSubCommandsReadTheGraphOfTheNamedFileAtThreeThreads) {
       {"beyond the memory bound", cat + "SGRAPH_STDIN_MEMORY=65536 ", {"--lines", "-f", "el"}},
       {"a gzip pipe beyond the memory bound", gzip + "SGRAPH_STDIN_MEMORY=1000 ", {"-f", "el"}},
       {"all of it on disk", cat + "SGRAPH_STDIN_MEMORY=0 ", {"-f", "el"}},
+      {"a file on standard input, read again",
+       "< " + Graph() + " SGRAPH_STDIN_MEMORY=0 ",
+       {"--lines", "-f", "el"}},
   };
   for (const Case& c : cases) {
     TempDir piped_out, named_out, tmp;
@@ -100,10 +103,11 @@ TEST_F(StdinSpool, ThreeSubCommandsReadTheGraphOfTheNamedFileAtThreeThreads) {
     };
     Args named_options = c.options;
     if (named_options.back() == "-") named_options.resize(named_options.size() - 2);
-    const RunResult piped = RunSgraphInShell(c.prefix + "TMPDIR=" + tmp.path() + " ",
-                                             Joined(c.options, commands(piped_out)));
+    const RunResult piped =
+        RunSgraphInShell(c.prefix + "TMPDIR=" + tmp.path() + " ",
+                         Joined(Joined({"-t", "3"}, c.options), commands(piped_out)));
     const RunResult named =
-        RunSgraph(Joined(Joined(named_options, {"-i", Graph()}), commands(named_out)));
+        RunSgraph(Joined(Joined({"-t", "3", "-i", Graph()}, named_options), commands(named_out)));
     ASSERT_EQ(named.exit_code, 0) << c.what << ": " << named.err;
     EXPECT_EQ(piped.exit_code, 0) << c.what << ": " << piped.err;
     EXPECT_EQ(piped.out, named.out) << c.what;
