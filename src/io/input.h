@@ -37,11 +37,11 @@ class InputStream;
 // and PeekPastBlanks() read it; at its end the previous input comes back (and
 // the file is closed). The parallel readers take its bytes in blocks instead.
 // When it is a regular file that SetupGraphInput() opened (or the bytes kept
-// of standard input), it is mapped:
-// TakeBuffered() gives all its unscanned bytes at once and ReadBlock() nothing
-// more. Otherwise TakeBuffered() gives what is buffered, then ReadBlock() the
-// rest, with the read and decompression errors of nextInt(). Either way the
-// bytes given are counted as scanned, so nextInt() does not see them again.
+// of standard input), it is mapped: TakeBuffered() gives all its unscanned
+// bytes at once and ReadBlock() nothing more. Otherwise TakeBuffered() gives
+// what is buffered, then ReadBlock() the rest, with the read and decompression
+// errors of nextInt(). Either way the bytes given are counted as scanned, so
+// nextInt() does not see them again.
 class GraphInput {
  public:
   GraphInput(std::unique_ptr<InputStream> file, InputStream* previous);

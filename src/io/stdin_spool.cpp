@@ -23,6 +23,7 @@ struct Spool {
   bool keep = false;
   bool in_place = false;  // a regular file read from its start: read again itself
   bool read = false;      // standard input was read while kept
+  bool ended = false;     // to its end: a terminal would wait for a second end
   int fd = -1;
   bool on_disk = false;
   uint64_t bytes = 0;
@@ -141,6 +142,7 @@ void KeepStandardInputBytes(const unsigned char* bytes, size_t n) {
   Spool& spool = TheSpool();
   if (!spool.keep) return;
   spool.read = true;
+  spool.ended = spool.ended || n == 0;
   if (n == 0 || spool.in_place) return;
   if (!spool.on_disk) {
     if (OpenMemory(spool) && spool.bytes + n <= spool.memory_bound &&
@@ -165,12 +167,11 @@ int ReplayStandardInput() {
   Spool& spool = TheSpool();
   if (spool.in_place) return Reopened(STDIN_FILENO);
   std::vector<unsigned char> block(kInputBlockBytes);
-  for (;;) {
+  while (!spool.ended) {
     const ssize_t got = read(STDIN_FILENO, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0)
       throw std::runtime_error(std::string(std::strerror(errno)) + ": read of standard input");
-    if (got == 0) break;
     KeepStandardInputBytes(block.data(), static_cast<size_t>(got));
   }
   if (!spool.on_disk && !OpenMemory(spool)) MoveToDisk(spool);  // nothing kept: an empty file
