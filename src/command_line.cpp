@@ -190,8 +190,10 @@ std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   std::vector<Alternative> alternatives;
   AddOptions(&app, GlobalOptions(), alternatives);
   // Runs after the options are parsed, before any sub-command.
-  app.parse_complete_callback(
-      [] { SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus()); });
+  app.parse_complete_callback([&app] {
+    SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
+    PlanRunInputs(app.get_subcommands().size());
+  });
   for (const Commands::DescribeFunction describe : Commands::Cmds()) {
     const Commands::Command command = describe();
     CLI::App* sub = app.add_subcommand(command.name, command.description);

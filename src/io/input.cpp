@@ -18,6 +18,7 @@
 #include "io/file_errors.h"
 #include "io/output.h"
 #include "io/run_inputs.h"
+#include "io/stdin_spool.h"
 #include "io/text_lines.h"
 
 // A readable source with a block buffer of its own. A regular file that the
@@ -103,7 +104,10 @@ class InputStream {
   size_t ReadRaw(unsigned char* into, size_t n) {
     for (;;) {
       const ssize_t got = read(fd_, into, n);
-      if (got >= 0) return static_cast<size_t>(got);
+      if (got >= 0) {
+        if (!owns_fd_) KeepStandardInputBytes(into, static_cast<size_t>(got));  // standard input
+        return static_cast<size_t>(got);
+      }
       if (errno != EINTR)
         throw std::runtime_error(std::string(std::strerror(errno)) + ": read of " + name_);
     }
@@ -285,8 +289,14 @@ GraphInput SetupGraphInput() {
   InputStream* previous = infile;
   if (flags::input_file.empty()) {
     NoteRunInput(STDIN_FILENO, false);
-    infile = nullptr;
-    return GraphInput(nullptr, previous);
+    if (!StandardInputKept()) {
+      infile = nullptr;
+      return GraphInput(nullptr, previous);
+    }
+    // A later read of standard input: the bytes kept, read as a file.
+    auto kept = std::make_unique<InputStream>(ReplayStandardInput(), "standard input", true);
+    infile = kept.get();
+    return GraphInput(std::move(kept), previous);
   }
   const int fd = open(flags::input_file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

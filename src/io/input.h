@@ -36,11 +36,12 @@ class InputStream;
 // The input of a reader, opened by SetupGraphInput(): while it lives, nextInt()
 // and PeekPastBlanks() read it; at its end the previous input comes back (and
 // the file is closed). The parallel readers take its bytes in blocks instead.
-// When it is a regular file that SetupGraphInput() opened, it is mapped:
-// TakeBuffered() gives all its unscanned bytes at once and ReadBlock() nothing
-// more. Otherwise TakeBuffered() gives what is buffered, then ReadBlock() the
-// rest, with the read and decompression errors of nextInt(). Either way the
-// bytes given are counted as scanned, so nextInt() does not see them again.
+// When it is a regular file that SetupGraphInput() opened (or the bytes kept
+// of standard input), it is mapped: TakeBuffered() gives all its unscanned
+// bytes at once and ReadBlock() nothing more. Otherwise TakeBuffered() gives
+// what is buffered, then ReadBlock() the rest, with the read and decompression
+// errors of nextInt(). Either way the bytes given are counted as scanned, so
+// nextInt() does not see them again.
 class GraphInput {
  public:
   GraphInput(std::unique_ptr<InputStream> file, InputStream* previous);
@@ -97,5 +98,7 @@ class GraphInput {
 };
 
 // Makes flags::input_file, or standard input when it is empty, the input.
-// Fails with "<system text>: infile" when the file cannot be opened.
+// Standard input read again in a run that keeps it (io/stdin_spool.h) is the
+// bytes kept, mapped as a file. Fails with "<system text>: infile" when the
+// file cannot be opened.
 GraphInput SetupGraphInput();

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "flags.h"
+#include "io/stdin_spool.h"
+
 namespace {
 
 struct RunInput {
@@ -62,6 +65,11 @@ void RefuseInputAsOutput(const std::string& name) {
     throw std::runtime_error("Cannot write " + name + ": it is " +
                              (input.in_place ? "read in place as " : "") + "an input of this run");
   }
+}
+
+void PlanRunInputs(size_t sub_commands) {
+  if (flags::input_file == "-") flags::input_file.clear();
+  KeepStandardInput(sub_commands > 1);
 }
 
 void ForgetRunInputs() {

@@ -33,23 +33,6 @@ std::string SkewedEdgeText(uint32_t nodes, uint32_t records, uint32_t seed) {
   return text;
 }
 
-// Progress lines keep their label and count; the milliseconds differ by run.
-std::string WithoutTimes(const std::string& err) {
-  std::string out;
-  const std::string marker = "Time taken: ";
-  for (size_t at = 0; at < err.size();) {
-    const size_t found = err.find(marker, at);
-    if (found == std::string::npos) {
-      out += err.substr(at);
-      break;
-    }
-    out += err.substr(at, found - at);
-    at = err.find("ms ", found);
-    at = at == std::string::npos ? err.size() : at + 3;
-  }
-  return out;
-}
-
 // Every file under the folder, as "name: bytes", sorted by name.
 std::vector<std::string> FolderFiles(const std::string& folder, const std::string& prefix = "") {
   std::vector<std::string> files;
@@ -147,6 +130,9 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
       {"mtx to oly", {"convert", "@in/g.mtx", "@out/g.oly"}},
       {"zstd mtx to bin", {"convert", "@in/g.mtx.zst", "@out/g.bin"}},
       {"el from standard input", {"convert", "-f", "el", "-F", "el"}, true},
+      {"three sub-commands from standard input",
+       {"--lines", "-f", "el", "info", "triangle_counting", "degeneracy"},
+       true},
       {"bin to el", {"convert", "@in/g.bin", "@out/g.el"}},
       {"tsv to nde", {"convert", "@in/g.tsv", "@out/g.nde"}},
       {"nde to bin", {"convert", "@in/g.nde", "@out/g.bin"}},

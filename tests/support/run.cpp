@@ -90,6 +90,22 @@ RunResult RunSgraph(const std::vector<std::string>& args, const std::string& inp
   return result;
 }
 
+std::string WithoutTimes(const std::string& err) {
+  std::string out;
+  const std::string marker = "Time taken: ";
+  for (size_t at = 0; at < err.size();) {
+    const size_t found = err.find(marker, at);
+    if (found == std::string::npos) {
+      out += err.substr(at);
+      break;
+    }
+    out += err.substr(at, found - at);
+    at = err.find("ms ", found);
+    at = at == std::string::npos ? err.size() : at + 3;
+  }
+  return out;
+}
+
 std::vector<std::string> MessageLines(const std::string& message) { return SplitLines(message); }
 
 std::string Fixture(const std::string& name) { return std::string(SGRAPH_FIXTURES) + "/" + name; }

@@ -25,6 +25,10 @@ RunResult RunSgraph(const std::vector<std::string>& args, const std::string& inp
 RunResult RunSgraphInShell(const std::string& prefix, const std::vector<std::string>& args,
                            const std::string& stdin_path = "");
 
+// Standard error with the milliseconds of its progress lines left out: they
+// differ by run; the labels and counts stay.
+std::string WithoutTimes(const std::string& err);
+
 // The lines of a message as ErrLines() gives them ("first\nsecond": two).
 std::vector<std::string> MessageLines(const std::string& message);
 
