@@ -1,25 +1,21 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers. With
-// --lines, read by the line rule (records/line_records.h).
+// --lines, --header or --names, read by the line rule (records/line_records.h,
+// records/name_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
 #include "formats/edge_list.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "records/line_syntax.h"
 
 namespace {
 
 std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  if (flags::lines) {
-    builder.AddRecords(input, LineSyntax(2, input.name()));
-  } else {
-    WarnIfInputStartsWithComment(true);
-    builder.AddTextRecords(input, 2);
-  }
+  if (!flags::LineMode()) WarnIfInputStartsWithComment(true);
+  builder.AddPairListRecords(input, 2);
   return builder.Build();
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// The names of --names and their node ids, by first appearance: the first
+// name seen is node 0, the next new one node 1, and so on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/graph.h"
+#include "graph/id_map.h"
+
+class NameTable {
+ public:
+  // The names a graph can number: its node count fits in 32 bits.
+  static constexpr uint64_t kMostNames = kMaxNodeId + 1;
+
+  NameTable() : slots_(kFirstSlots, kEmpty) {}
+
+  uint64_t size() const { return ends_.size(); }
+
+  // The id of `name`, a new one (the next) on its first appearance, or
+  // kMostNames when the table is full.
+  uint64_t IdOf(std::string_view name) {
+    const uint64_t hash = std::hash<std::string_view>()(name);
+    for (uint64_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+      const uint32_t id = slots_[slot];
+      if (id == kEmpty) break;
+      if (Name(id) == name) return id;
+    }
+    if (size() == kMostNames) return kMostNames;
+    const uint64_t id = size();
+    bytes_.append(name.data(), name.size());
+    ends_.push_back(bytes_.size());
+    if (2 * size() > slots_.size())
+      Grow();
+    else
+      Place(hash, static_cast<uint32_t>(id));
+    return id;
+  }
+
+  // The names by id; the table is left empty.
+  std::shared_ptr<const IdMap> TakeIdMap() {
+    auto map = std::make_shared<const IdMap>(IdMap::OfNames(std::move(bytes_), std::move(ends_)));
+    *this = NameTable();
+    return map;
+  }
+
+ private:
+  static constexpr uint64_t kFirstSlots = 1024;
+  static constexpr uint32_t kEmpty = UINT32_MAX;  // no id: the ids are below kMostNames
+
+  std::string_view Name(uint64_t id) const {
+    const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
+    return std::string_view(bytes_.data() + begin, ends_[id] - begin);
+  }
+
+  void Place(uint64_t hash, uint32_t id) {
+    uint64_t slot = hash & (slots_.size() - 1);
+    while (slots_[slot] != kEmpty) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = id;
+  }
+
+  // Twice the slots, every name placed again.
+  void Grow() {
+    slots_.assign(2 * slots_.size(), kEmpty);
+    for (uint64_t id = 0; id < size(); ++id)
+      Place(std::hash<std::string_view>()(Name(id)), static_cast<uint32_t>(id));
+  }
+
+  std::vector<uint32_t> slots_;  // open addressing: an id, or kEmpty
+  std::string bytes_;            // the names one after the other
+  std::vector<uint64_t> ends_;   // the end of each in bytes_
+};
