@@ -56,7 +56,8 @@ std::vector<flags::Option> GlobalOptions() {
                         "order (sparse or 1-based ids)"),
       flags::FlagOption("--names", &flags::names,
                         "Read every field of el or tsv input as a name (no blanks, tabs or "
-                        "commas), nodes numbered by first appearance; implies --lines"),
+                        "commas), nodes numbered by first appearance; implies --lines")
+          .Excludes({"--compact"}),
       flags::FlagOption("--header", &flags::header,
                         "Skip the first line of el or tsv input that is not blank or a comment "
                         "(a CSV header); implies --lines"),

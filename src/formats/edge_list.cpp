@@ -9,6 +9,7 @@
 #include "graph/compact_ids.h"
 #include "graph/id_map.h"
 #include "graph/node_checks.h"
+#include "records/header_line.h"
 #include "records/line_syntax.h"
 #include "records/name_syntax.h"
 #include "records/number_syntax.h"
@@ -35,23 +36,6 @@ void EdgeListBuilder::AddTextRecords(GraphInput& input, int width, uint64_t chun
   AddRecords(input, NumberSyntax(width), chunk_bytes);
 }
 
-namespace {
-
-// Reads the lines up to and including the first that is not blank or a
-// comment (the line rule's); returns how many.
-uint64_t SkipHeader(GraphInput& input) {
-  std::string line;
-  uint64_t lines = 0;
-  while (input.ReadLine(line)) {
-    ++lines;
-    const uint64_t first = line.find_first_not_of(" \t,\r");
-    if (first != std::string::npos && line[first] != '#' && line[first] != '%') break;
-  }
-  return lines;
-}
-
-}  // namespace
-
 void EdgeListBuilder::AddPairListRecords(GraphInput& input, int width, uint64_t chunk_bytes) {
   compact_ = flags::compact;
   rule_.keep_self_loops = compact_;
@@ -59,7 +43,7 @@ void EdgeListBuilder::AddPairListRecords(GraphInput& input, int width, uint64_t 
     AddTextRecords(input, width, chunk_bytes);
     return;
   }
-  const uint64_t header_lines = flags::header ? SkipHeader(input) : 0;
+  const uint64_t header_lines = flags::header ? SkipHeaderLine(input) : 0;
   if (flags::names) {
     names_.emplace();
     AddRecords(input, NameSyntax(width, *names_, header_lines, input.name()), chunk_bytes);
