@@ -37,7 +37,7 @@ void EdgeListBuilder::AddTextRecords(GraphInput& input, int width, uint64_t chun
 }
 
 void EdgeListBuilder::AddPairListRecords(GraphInput& input, int width, uint64_t chunk_bytes) {
-  compact_ = flags::compact;
+  compact_ = flags::compact && !flags::names;  // names are numbered already
   rule_.keep_self_loops = compact_;
   if (!flags::LineMode()) {
     AddTextRecords(input, width, chunk_bytes);
