@@ -108,6 +108,7 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
                        ProgressReporter& progress, RecordTally& tally) {
   const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
   const std::vector<ChunkCount> counts = CountChunks(input, syntax, bytes, bounds);
+  CountsDone(syntax);
   const uint64_t chunks = counts.size();
   // before[c]: what the chunks before c hold; starts[c]: the first slot of c.
   std::vector<ChunkCount> before(chunks + 1);

@@ -4,9 +4,9 @@
 // '#' or '%' are skipped; every other line starts with the fields of one
 // record (two names, and for tsv a weight, which is ignored), a field any run
 // of bytes without blanks, tabs, commas or line feeds, and whatever follows
-// them is ignored. Each name gets its node id from a NameTable, by first
-// appearance. The scanner keeps its state from one piece of input to the
-// next, so the input may come in blocks that cut lines anywhere.
+// them is ignored. Each name gets its node id from `Names` (a NameTable, by
+// first appearance; or the numbering of the parallel path). The scanner keeps its state from one
+// piece of input to the next, so the input may come in blocks that cut lines anywhere.
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -15,11 +15,14 @@
 
 #include "records/name_table.h"
 
+// Names: uint64_t IdOf(std::string_view name), NameTable::kMostNames when
+// there is no room for another node.
+template <typename Names>
 class NameRecordScanner {
  public:
   // `width` fields a record (2 or 3), names numbered by `names`, lines
   // numbered from first_line + 1; `input_name` names the input in messages.
-  NameRecordScanner(int width, NameTable& names, uint64_t first_line, const std::string& input_name)
+  NameRecordScanner(int width, Names& names, uint64_t first_line, const std::string& input_name)
       : width_(width), names_(names), line_(first_line), input_name_(input_name) {}
 
   // Calls on_record(u, v) for every record that ends in [pos, end), in order;
@@ -71,6 +74,9 @@ class NameRecordScanner {
     }
   }
 
+  // The lines ended so far, counted from first_line.
+  uint64_t lines() const { return line_; }
+
   // The end of the input: its last line may lack the line feed.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
@@ -117,7 +123,7 @@ class NameRecordScanner {
   }
 
   int width_;
-  NameTable& names_;
+  Names& names_;
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;

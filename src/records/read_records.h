@@ -11,7 +11,6 @@
 // The pairs, errors and progress lines are those of reading the records in
 // order; only the order of the pairs may differ.
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 #include "graph/pair_buffer.h"
@@ -49,14 +48,6 @@ void ReadMappedInOrder(const GraphInput& input, const Syntax& syntax, Span<unsig
   scanner.Finish(sink);
 }
 
-// Whether chunks of the syntax may be parsed apart, on several threads: for
-// every syntax but one that numbers what it reads in input order, which says
-// so with a member kInOrderOnly.
-template <typename Syntax, typename = void>
-struct ChunksParseApart : std::true_type {};
-template <typename Syntax>
-struct ChunksParseApart<Syntax, std::void_t<decltype(Syntax::kInOrderOnly)>> : std::false_type {};
-
 // The rest of the input through `syntax` and `rule`: kept pairs appended to
 // `pairs`, one progress step each. A mapped input is parsed in chunks of
 // about chunk_bytes (0: kTextChunkBytes) on all threads, or in order at one
@@ -73,14 +64,10 @@ RecordTally ReadRecords(GraphInput& input, const Syntax& syntax, const RecordRul
   const Span<unsigned char> bytes = input.TakeBuffered();
   if (chunk_bytes == 0) chunk_bytes = kTextChunkBytes;
   // One chunk in all is not worth a count and a parallel loop.
-  if constexpr (ChunksParseApart<Syntax>::value) {
-    if (ThreadCount() == 1 || bytes.size() <= chunk_bytes)
-      ReadMappedInOrder(input, syntax, bytes, chunk_bytes, sink);
-    else
-      ReadMappedWindows(input, syntax, bytes, chunk_bytes, rule, pairs, progress, tally);
-  } else {
+  if (ThreadCount() == 1 || bytes.size() <= chunk_bytes)
     ReadMappedInOrder(input, syntax, bytes, chunk_bytes, sink);
-  }
+  else
+    ReadMappedWindows(input, syntax, bytes, chunk_bytes, rule, pairs, progress, tally);
   input.ReleaseMapping();
   return tally;
 }

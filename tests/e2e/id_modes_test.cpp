@@ -107,25 +107,39 @@ TEST(IdModes, CoreNumbersNameTheNodesByTheirOriginalIdOrName) {
 
 // Large enough for the parallel windows at three threads: the graph, the ids
 // and the progress lines are those of one thread.
-TEST(IdModes, ALargeSparseFileCompactsTheSameAtOneThreadAndAtThree) {
+TEST(IdModes, ALargeFileGivesTheSameIdsAtOneThreadAndAtThree) {
   std::mt19937 random(5);
   std::uniform_int_distribution<uint64_t> id(0, 40000);
-  std::string text;
-  for (int k = 0; k < 300000; ++k)
-    text +=
-        std::to_string(id(random) * 1001 + 1) + " " + std::to_string(id(random) * 1001 + 1) + "\n";
+  std::string sparse, names;
+  for (int k = 0; k < 300000; ++k) {
+    const uint64_t u = id(random), v = id(random);
+    sparse += std::to_string(u * 1001 + 1) + " " + std::to_string(v * 1001 + 1) + "\n";
+    names += "n" + std::to_string(u) + (k % 3 == 0 ? ",\t" : " ") + "m" + std::to_string(v) + "\n";
+  }
+  const struct {
+    const char* what;
+    const std::string& text;
+    Args args;
+  } cases[] = {
+      {"sparse ids, --compact", sparse, {"--compact"}},
+      {"names", names, {"--names"}},
+  };
   const TempDir dir;
-  const std::string path = dir / "big.el", ids = dir / "ids.txt";
-  WriteFile(path, text);
-  const Args args = {"--compact", "--save-ids", ids, "info"};
-  const RunResult one = RunOn(path, "1", args);
-  ASSERT_EQ(one.exit_code, 0) << one.err;
-  const std::string one_ids = ReadFile(ids);
-  const RunResult three = RunOn(path, "3", args);
-  ASSERT_EQ(three.exit_code, 0) << three.err;
-  EXPECT_EQ(three.Progress(), one.Progress());
-  EXPECT_EQ(three.ErrLines(), one.ErrLines());
-  EXPECT_EQ(ReadFile(ids), one_ids);
+  for (const auto& c : cases) {
+    const std::string path = dir / "big.el", ids = dir / "ids.txt", cores = dir / "cores.txt";
+    WriteFile(path, c.text);
+    Args args = c.args;
+    args.insert(args.end(), {"--save-ids", ids, "info", "degeneracy", "--core-numbers", cores});
+    const RunResult one = RunOn(path, "1", args);
+    ASSERT_EQ(one.exit_code, 0) << c.what << ": " << one.err;
+    const std::string one_ids = ReadFile(ids), one_cores = ReadFile(cores);
+    const RunResult three = RunOn(path, "3", args);
+    ASSERT_EQ(three.exit_code, 0) << c.what << ": " << three.err;
+    EXPECT_EQ(three.Progress(), one.Progress()) << c.what;
+    EXPECT_EQ(three.ErrLines(), one.ErrLines()) << c.what;
+    EXPECT_EQ(ReadFile(ids), one_ids) << c.what;
+    EXPECT_EQ(ReadFile(cores), one_cores) << c.what;
+  }
 }
 
 TEST(IdModes, BadInputAndFormatsThatTakeNoIdModeAreRefused) {
