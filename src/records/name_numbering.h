@@ -12,6 +12,7 @@
 // name looked up in the partitions.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ class NameNumbering {
 
   // Chunk [begin, end) of `bytes`: its names gathered, its line feeds and
   // records counted. A line that breaks the rule ends the chunk's gathering:
-  // parsing the chunk refuses it before any name after it is needed.
+  // parsing the chunk refuses it before any name after it is needed. Any other
+  // failure (no memory) is kept for Number(), outside the parallel count.
   ChunkCount CountChunk(const unsigned char* bytes, uint64_t begin, uint64_t end, int width,
                         const std::string& input_name) {
     const uint64_t c = static_cast<uint64_t>(
@@ -51,6 +53,8 @@ class NameNumbering {
       count.units = scanner.lines();
     } catch (const std::runtime_error&) {
       count.units = static_cast<uint64_t>(std::count(bytes + begin, bytes + end, '\n'));
+    } catch (...) {
+      chunk.failure = std::current_exception();
     }
     chunk.names.DropIndex();  // only its names and their hashes are needed from here
     return count;
@@ -60,6 +64,8 @@ class NameNumbering {
   // gets the names by id.
   void Number(NameTable& result) {
     const uint64_t chunks = chunks_.size();
+    for (const ChunkNames& chunk : chunks_)
+      if (chunk.failure) std::rethrow_exception(chunk.failure);
     const unsigned threads = ThreadCount();
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
     for (uint64_t c = 0; c < chunks; ++c) chunks_[c].GroupByPartition();
@@ -128,6 +134,7 @@ class NameNumbering {
     std::vector<uint32_t> by_partition;  // local ids, partition by partition
     std::vector<uint32_t> starts;        // of each partition in by_partition
     std::vector<uint32_t> entry_of;      // the entry of each local id in its partition
+    std::exception_ptr failure;          // of its count, other than a refused line
 
     void GroupByPartition() {
       const uint64_t n = names.size();

@@ -27,7 +27,7 @@ class NameTable {
   // The names a graph can number: its node count fits in 32 bits.
   static constexpr uint64_t kMostNames = kMaxNodeId + 1;
 
-  NameTable() : slots_(kFirstSlots, kEmpty) {}
+  NameTable() = default;
 
   uint64_t size() const { return ends_.size(); }
 
@@ -42,6 +42,7 @@ class NameTable {
   // kMostNames when the table is full.
   uint64_t IdOf(std::string_view name) {
     const uint64_t hash = HashOf(name);
+    if (slots_.empty()) slots_.assign(kFirstSlots, kEmpty);  // made on first use
     for (uint64_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
       const uint32_t id = slots_[slot];
       if (id == kEmpty) break;
