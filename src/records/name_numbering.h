@@ -106,20 +106,21 @@ class NameNumbering {
     }
     chunks_.clear();
     chunks_.shrink_to_fit();
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (uint64_t p = 0; p < kPartitions; ++p) IndexIds(partitions_[p]);
     result.Adopt(names_, ends_);
   }
 
   // The id of a name of the input, once numbered.
   uint64_t Lookup(std::string_view name) const {
     const uint64_t hash = NameTable::HashOf(name);
-    const Partition& partition = partitions_[PartitionOf(hash)];
-    const uint64_t mask = partition.slots.size() - 1;
-    for (uint64_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const uint32_t e = partition.slots[slot];
-      if (e == kEmpty) return NameTable::kMostNames;  // not a name of the input
-      const Entry& entry = partition.entries[e];
-      if (entry.hash == hash && SameName(NameOfId(entry.id), name)) return entry.id;
-    }
+    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
+    const NameSlot key = NameSlot::Of(name, hash, 0);
+    const auto name_of = [this](uint64_t id) { return NameOfId(id); };
+    const uint64_t mask = ids.size() - 1;
+    for (uint64_t slot = hash & mask; !ids[slot].empty(); slot = (slot + 1) & mask)
+      if (ids[slot].Holds(key, name, name_of)) return ids[slot].id;
+    return NameTable::kMostNames;  // not a name of the input
   }
 
  private:
@@ -160,7 +161,21 @@ class NameNumbering {
   struct Partition {
     std::vector<uint32_t> slots;  // open addressing: an entry, or kEmpty
     std::vector<Entry> entries;
+    std::vector<NameSlot> ids;  // the lookup, slot by slot, once numbered
   };
+
+  // The lookup of a partition in place of its slots and entries, which only
+  // the numbering needs.
+  void IndexIds(Partition& partition) const {
+    partition.ids.assign(partition.slots.size(), NameSlot());
+    for (uint64_t slot = 0; slot < partition.slots.size(); ++slot)
+      if (partition.slots[slot] != kEmpty) {
+        const Entry& entry = partition.entries[partition.slots[slot]];
+        partition.ids[slot] = NameSlot::Of(NameOfId(entry.id), entry.hash, entry.id);
+      }
+    std::vector<uint32_t>().swap(partition.slots);
+    std::vector<Entry>().swap(partition.entries);
+  }
 
   // The entries of partition p from the chunks in order: the first chunk and
   // place of each name.

@@ -330,9 +330,9 @@ inline Outcome ReadNamesByOracle(const std::string& text, int width, const std::
   });
 }
 
-// Lines of two or three names from a small set (some long, some with bytes
-// past ASCII, digits or '#' inside), assorted separators, extra fields, CRLF
-// ends, blank and comment lines, and now and then a line of one name.
+// Lines of two or three names from a small set (some long, some alike in
+// their first 8 bytes, some with bytes past ASCII, digits or '#' inside), assorted separators,
+// extra fields, CRLF ends, blank and comment lines, and now and then a line of one name.
 inline std::string RandomNames(std::mt19937& random, int lines, int bad_percent) {
   std::uniform_int_distribution<int> percent(0, 99);
   static const char* const kinds[] = {" ", "\t", ",", ", ", "  ", " \t"};
@@ -348,7 +348,10 @@ inline std::string RandomNames(std::mt19937& random, int lines, int bad_percent)
                                           "a",
                                           "B",
                                           "node-12",
-                                          "1.5"};
+                                          "1.5",
+                                          "alice-bo",
+                                          "alice-bob1",
+                                          "alice-bob2"};
   const auto name = [&] { return names[percent(random) % names.size()]; };
   std::string text;
   for (int i = 0; i < lines; ++i) {
