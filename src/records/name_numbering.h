@@ -104,8 +104,10 @@ class NameNumbering {
         entry.id = static_cast<uint32_t>(id++);
       }
     }
-    chunks_.clear();
-    chunks_.shrink_to_fit();
+    // Freed on every thread: the chunks' tables are many.
+#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
+    for (uint64_t c = 0; c < chunks; ++c) chunks_[c] = ChunkNames();
+    std::vector<ChunkNames>().swap(chunks_);
 #pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
     for (uint64_t p = 0; p < kPartitions; ++p) IndexIds(partitions_[p]);
     result.Adopt(names_, ends_);
@@ -124,10 +126,10 @@ class NameNumbering {
   }
 
  private:
-  static constexpr uint64_t kPartitions = 64;
+  static constexpr uint64_t kPartitions = 256;
   static constexpr uint32_t kEmpty = UINT32_MAX;
 
-  static uint64_t PartitionOf(uint64_t hash) { return hash >> 58; }
+  static uint64_t PartitionOf(uint64_t hash) { return hash >> 56; }
 
   // The distinct names of one chunk, and their local ids grouped by partition.
   struct ChunkNames {
