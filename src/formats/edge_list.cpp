@@ -65,7 +65,9 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
     ids = names_->TakeIdMap();
     names_.reset();
   } else if (compact_) {
-    ids = std::make_shared<const IdMap>(IdMap::OfNumbers(CompactIds(pairs_)));
+    const uint64_t largest = std::max(tally_.max_id, tally_.max_loop);
+    ids = std::make_shared<const IdMap>(
+        IdMap::OfNumbers(CompactIds(pairs_, largest, tally_.loops_stored != 0)));
   }
   if (ids) nodes_ = ids->size();
   const uint64_t self_loops = tally_.self_loops;

@@ -14,14 +14,6 @@ namespace {
 using Pair = PairBuffer::Pair;
 using Ids = std::vector<node_t, DefaultInitAllocator<node_t>>;
 
-uint64_t LargestEnd(const Pair* pairs, uint64_t m) {
-  uint64_t largest = 0;
-#pragma omp parallel for num_threads(ThreadsFor(m, grain::kScanItems)) reduction(max : largest)
-  for (uint64_t k = 0; k < m; ++k)
-    largest = std::max<uint64_t>(largest, std::max(pairs[k].first, pairs[k].second));
-  return largest;
-}
-
 template <typename Rank>
 void Relabel(Pair* pairs, uint64_t m, const Rank& rank) {
 #pragma omp parallel for num_threads(ThreadsFor(m, grain::kRelabelEntries))
@@ -101,15 +93,14 @@ void DropLoops(PairBuffer& pairs) {
 
 }  // namespace
 
-std::vector<node_t> CompactIds(PairBuffer& pairs) {
+std::vector<node_t> CompactIds(PairBuffer& pairs, uint64_t largest, bool loops) {
   const uint64_t m = pairs.size();
   if (m == 0) return {};
-  const uint64_t largest = LargestEnd(pairs.data(), m);
   const uint64_t words = largest / 64 + 1;
   // The bitmap (12 bytes a word of 64 ids) is faster; it is used while it
   // takes at most three times the sort's 16 bytes a pair.
   std::vector<node_t> originals = words <= 4 * m ? CompactDense(pairs.data(), m, words)
                                                  : CompactSparse(pairs.data(), m, largest);
-  DropLoops(pairs);
+  if (loops) DropLoops(pairs);
   return originals;
 }

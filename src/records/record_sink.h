@@ -30,6 +30,7 @@ struct RecordTally {
   uint64_t max_id = 0;
   uint64_t self_loops = 0;
   uint64_t loops_stored = 0;
+  uint64_t max_loop = 0;  // the largest id of a stored self-loop
 
   // The pairs stored.
   uint64_t stored() const { return kept + loops_stored; }
@@ -39,6 +40,7 @@ struct RecordTally {
     max_id = std::max(max_id, other.max_id);
     self_loops += other.self_loops;
     loops_stored += other.loops_stored;
+    max_loop = std::max(max_loop, other.max_loop);
   }
 };
 
@@ -55,6 +57,7 @@ inline bool TakeRecord(const RecordRule& rule, uint64_t u, uint64_t v, RecordTal
     if (rule.keep_self_loops) {
       store(PairBuffer::Pair{static_cast<node_t>(u), static_cast<node_t>(u)});
       ++tally.loops_stored;
+      tally.max_loop = std::max(tally.max_loop, u);
     }
     return true;
   }

@@ -40,8 +40,14 @@ Compacted ByOracle(const Pairs& pairs) {
 
 Compacted ByKernel(const Pairs& pairs) {
   PairBuffer buffer;
-  for (const auto& [u, v] : pairs) buffer.push_back(u, v);
-  Compacted result{{}, CompactIds(buffer)};
+  uint64_t largest = 0;
+  bool loops = false;
+  for (const auto& [u, v] : pairs) {
+    buffer.push_back(u, v);
+    largest = std::max<uint64_t>(largest, std::max(u, v));
+    loops = loops || u == v;
+  }
+  Compacted result{{}, CompactIds(buffer, largest, loops)};
   for (const auto& [u, v] : buffer) result.pairs.emplace_back(u, v);
   std::sort(result.pairs.begin(), result.pairs.end());
   return result;
