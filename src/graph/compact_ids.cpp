@@ -14,6 +14,15 @@ namespace {
 using Pair = PairBuffer::Pair;
 using Ids = std::vector<node_t, DefaultInitAllocator<node_t>>;
 
+// The set bits of a word. The build targets every x86-64, where the builtin
+// is a call into the compiler's library; this is a few instructions inline.
+inline unsigned BitsSet(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
+}
+
 template <typename Rank>
 void Relabel(Pair* pairs, uint64_t m, const Rank& rank) {
 #pragma omp parallel for num_threads(ThreadsFor(m, grain::kRelabelEntries))
@@ -38,12 +47,11 @@ std::vector<node_t> CompactDense(Pair* pairs, uint64_t m, uint64_t words) {
   }
   Ids ranks(words);
 #pragma omp parallel for num_threads(ThreadsFor(words, grain::kScanItems))
-  for (uint64_t w = 0; w < words; ++w)
-    ranks[w] = static_cast<node_t>(__builtin_popcountll(word[w]));
+  for (uint64_t w = 0; w < words; ++w) ranks[w] = static_cast<node_t>(BitsSet(word[w]));
   const node_t k = ExclusiveScan(ranks.data(), words);
   Relabel(pairs, m, [&](node_t id) {
     const uint64_t below = word[id >> 6] & ((uint64_t{1} << (id & 63)) - 1);
-    return static_cast<node_t>(ranks[id >> 6] + __builtin_popcountll(below));
+    return static_cast<node_t>(ranks[id >> 6] + BitsSet(below));
   });
   std::vector<node_t> originals(k);
 #pragma omp parallel for num_threads(ThreadsFor(words, grain::kScanItems))
