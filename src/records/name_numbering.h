@@ -78,7 +78,7 @@ class NameNumbering {
     for (uint64_t c = 0; c < chunks; ++c) {
       const ChunkNames& chunk = chunks_[c];
       for (uint64_t i = 0; i < chunk.names.size(); ++i)
-        if (IsFirst(c, i)) {
+        if (chunk.first[i]) {
           ++ids[c];
           bytes[c] += chunk.names.Name(i).size();
         }
@@ -95,7 +95,7 @@ class NameNumbering {
       const ChunkNames& chunk = chunks_[c];
       uint64_t id = ids[c], at = bytes[c];
       for (uint64_t i = 0; i < chunk.names.size(); ++i) {
-        if (!IsFirst(c, i)) continue;
+        if (!chunk.first[i]) continue;
         const std::string_view name = chunk.names.Name(i);
         std::copy(name.begin(), name.end(), names_.begin() + at);
         at += name.size();
@@ -137,6 +137,7 @@ class NameNumbering {
     std::vector<uint32_t> by_partition;  // local ids, partition by partition
     std::vector<uint32_t> starts;        // of each partition in by_partition
     std::vector<uint32_t> entry_of;      // the entry of each local id in its partition
+    std::vector<char> first;             // whether each local name appears here first in the input
     std::exception_ptr failure;          // of its count, other than a refused line
 
     void GroupByPartition() {
@@ -149,6 +150,7 @@ class NameNumbering {
       for (uint64_t i = 0; i < n; ++i)
         by_partition[at[PartitionOf(names.Hash(i))]++] = static_cast<uint32_t>(i);
       entry_of.resize(n);
+      first.assign(n, 0);
     }
   };
 
@@ -208,6 +210,7 @@ class NameNumbering {
     }
     const uint32_t e = static_cast<uint32_t>(partition.entries.size());
     partition.entries.push_back(Entry{hash, static_cast<uint32_t>(c), i, 0});
+    chunks_[c].first[i] = 1;
     if (2 * partition.entries.size() <= partition.slots.size()) {
       partition.slots[slot] = e;
       return e;
@@ -225,10 +228,6 @@ class NameNumbering {
   Entry& EntryOf(uint64_t c, uint64_t i) {
     const ChunkNames& chunk = chunks_[c];
     return partitions_[PartitionOf(chunk.names.Hash(i))].entries[chunk.entry_of[i]];
-  }
-  bool IsFirst(uint64_t c, uint64_t i) {
-    const Entry& entry = EntryOf(c, i);
-    return entry.chunk == c && entry.local == i;
   }
 
   std::string_view NameOfId(uint64_t id) const {
