@@ -138,6 +138,11 @@ bench_graph() {
       :: "$PEER" read "$g.el"
   row "$name" "convert bin→el" - convert -i "$g.bin" -o "$g.out.el"
   row "$name" "convert el→el" - convert -i "$g.el" -o "$g.out.el"
+  # The id modes beside the plain reading of the same text (targets: --compact
+  # at most 1.3 times, --names 2.5 times convert el→bin).
+  row "$name" "convert el→bin --compact" "Reading edges" \
+      --compact convert -i "$g.el" -o "$g.out.bin"
+  row "$name" "convert el→bin --names" "Reading edges" --names convert -i "$g.el" -o "$g.out.bin"
   row "$name" "degeneracy (el)" "Degeneracy order" degeneracy -i "$g.el" \
       :: "$PEER" coreness "$g.el"
   row "$name" "triangle_counting (bin)" "Triangle counting" \

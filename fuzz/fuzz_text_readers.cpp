@@ -2,15 +2,16 @@
 // each decompressor, el and tsv also by the line rule of --lines. The first
 // byte picks them: bits 0-1 the reader (el, tsv, nde, oly) unless bit 4 picks
 // mtx, bit 2 the options, bit 3 compression of the kind in bits 5-6 (gzip,
-// bzip2, xz, zstd), bit 7 --lines. Plain input that starts with magic bytes
-// reaches the decompressors with damaged data.
+// bzip2, xz, zstd), bit 7 --lines. The second byte picks the id options: bit 0
+// --compact, bit 1 --names, bit 2 --header, bit 3 --save-ids. Plain input that
+// starts with magic bytes reaches the decompressors with damaged data.
 #include "compressed_text.h"
 #include "flags.h"
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   static const char* const formats[] = {"el", "tsv", "nde", "oly"};
   const std::string format = (data[0] >> 4) & 1 ? "mtx" : formats[data[0] & 3];
   const int options = (data[0] >> 2) & 1;
@@ -18,8 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Compression kind = EveryCompression()[(data[0] >> 5) & 3];
   // Readers other than el and tsv refuse it.
   flags::lines = (data[0] >> 7) & 1;
-  ++data;
-  --size;
+  flags::compact = data[1] & 1;
+  flags::names = (data[1] >> 1) & 1;
+  flags::header = (data[1] >> 2) & 1;
+  flags::save_ids = (data[1] >> 3) & 1 ? fuzz::ScratchPath("ids.txt") : "";
+  data += 2;
+  size -= 2;
 
   const std::string path =
       compress

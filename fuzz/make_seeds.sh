@@ -53,26 +53,26 @@ head -c 20 "$WORK/tiny.el.gz" > "$WORK/cut.el.gz"
 for f in $FIX/tiny.el "$WORK/records.el" "$WORK/triangle.el" "$WORK/lone.el" "$WORK/weights.el" \
          "$WORK/largest.el" "$WORK/too_large.el" "$WORK/cut.el" "$WORK/tiny.el.gz" "$WORK/cut.el.gz"; do
   base=$(basename "$f")
-  seed text_readers "el_$base" '\000' "$f"
-  seed text_readers "el_bidir_$base" '\004' "$f"
+  seed text_readers "el_$base" '\000\000' "$f"
+  seed text_readers "el_bidir_$base" '\004\000' "$f"
 done
-seed text_readers el_gzip_tiny '\010' $FIX/tiny.el
-seed text_readers el_gzip_bidir_records '\014' "$WORK/records.el"
+seed text_readers el_gzip_tiny '\010\000' $FIX/tiny.el
+seed text_readers el_gzip_bidir_records '\014\000' "$WORK/records.el"
 for f in $FIX/tiny.tsv "$WORK/short.tsv"; do
-  seed text_readers "tsv_$(basename "$f")" '\001' "$f"
-  seed text_readers "tsv_gzip_$(basename "$f")" '\015' "$f"
+  seed text_readers "tsv_$(basename "$f")" '\001\000' "$f"
+  seed text_readers "tsv_gzip_$(basename "$f")" '\015\000' "$f"
 done
 for f in $FIX/tiny.nde "$WORK/triangle.nde" "$WORK/huge_count.nde" "$WORK/huge_hints.nde" \
          "$WORK/bad_id.nde" "$WORK/empty.nde"; do
-  seed text_readers "nde_$(basename "$f")" '\002' "$f"
-  seed text_readers "nde_bidir_$(basename "$f")" '\006' "$f"
+  seed text_readers "nde_$(basename "$f")" '\002\000' "$f"
+  seed text_readers "nde_bidir_$(basename "$f")" '\006\000' "$f"
 done
-seed text_readers nde_gzip_tiny '\012' $FIX/tiny.nde
+seed text_readers nde_gzip_tiny '\012\000' $FIX/tiny.nde
 for f in $FIX/tiny.oly "$WORK/header.oly" "$WORK/huge_edges.oly" "$WORK/no_header.oly"; do
-  seed text_readers "oly_$(basename "$f")" '\003' "$f"
-  seed text_readers "oly_bidir_$(basename "$f")" '\007' "$f"
+  seed text_readers "oly_$(basename "$f")" '\003\000' "$f"
+  seed text_readers "oly_bidir_$(basename "$f")" '\007\000' "$f"
 done
-seed text_readers oly_gzip_tiny '\013' $FIX/tiny.oly
+seed text_readers oly_gzip_tiny '\013\000' $FIX/tiny.oly
 
 # mtx (bit 4 of the first byte): the fixture, worked examples, and each
 # refusal of the reader.
@@ -91,31 +91,31 @@ printf '3 3 1\n2 1\n' > "$WORK/no_banner.mtx"
 for f in $FIX/tiny.mtx "$WORK/values.mtx" "$WORK/isolated.mtx" "$WORK/words.mtx" \
          "$WORK/array.mtx" "$WORK/not_square.mtx" "$WORK/index_zero.mtx" "$WORK/index_above.mtx" \
          "$WORK/fewer.mtx" "$WORK/more.mtx" "$WORK/huge_rows.mtx" "$WORK/no_banner.mtx"; do
-  seed text_readers "mtx_$(basename "$f")" '\020' "$f"
+  seed text_readers "mtx_$(basename "$f")" '\020\000' "$f"
 done
-seed text_readers mtx_bidir_tiny '\024' $FIX/tiny.mtx
+seed text_readers mtx_bidir_tiny '\024\000' $FIX/tiny.mtx
 
 # The other decompressors (bits 5-6 with bit 3): compressed by the harness,
 # and as files the tools made, whole and cut short.
-seed text_readers el_bzip2_records '\050' "$WORK/records.el"
-seed text_readers el_xz_tiny '\110' $FIX/tiny.el
-seed text_readers el_zstd_weights '\150' "$WORK/weights.el"
-seed text_readers mtx_gzip_values '\030' "$WORK/values.mtx"
-seed text_readers mtx_bzip2_tiny '\070' $FIX/tiny.mtx
-seed text_readers mtx_xz_isolated '\130' "$WORK/isolated.mtx"
-seed text_readers mtx_zstd_more '\170' "$WORK/more.mtx"
-seed text_readers tsv_zstd_tiny '\151' $FIX/tiny.tsv
-seed text_readers nde_xz_tiny '\112' $FIX/tiny.nde
+seed text_readers el_bzip2_records '\050\000' "$WORK/records.el"
+seed text_readers el_xz_tiny '\110\000' $FIX/tiny.el
+seed text_readers el_zstd_weights '\150\000' "$WORK/weights.el"
+seed text_readers mtx_gzip_values '\030\000' "$WORK/values.mtx"
+seed text_readers mtx_bzip2_tiny '\070\000' $FIX/tiny.mtx
+seed text_readers mtx_xz_isolated '\130\000' "$WORK/isolated.mtx"
+seed text_readers mtx_zstd_more '\170\000' "$WORK/more.mtx"
+seed text_readers tsv_zstd_tiny '\151\000' $FIX/tiny.tsv
+seed text_readers nde_xz_tiny '\112\000' $FIX/tiny.nde
 bzip2 -c $FIX/tiny.el > "$WORK/tiny.el.bz2"
 xz -c $FIX/tiny.el > "$WORK/tiny.el.xz"
 zstd -q -c $FIX/tiny.el > "$WORK/tiny.el.zst"
 xz -c $FIX/tiny.mtx > "$WORK/tiny.mtx.xz"
 for f in "$WORK/tiny.el.bz2" "$WORK/tiny.el.xz" "$WORK/tiny.el.zst"; do
   head -c 30 "$f" > "$WORK/cut_$(basename "$f")"
-  seed text_readers "el_$(basename "$f")" '\000' "$f"
-  seed text_readers "el_cut_$(basename "$f")" '\000' "$WORK/cut_$(basename "$f")"
+  seed text_readers "el_$(basename "$f")" '\000\000' "$f"
+  seed text_readers "el_cut_$(basename "$f")" '\000\000' "$WORK/cut_$(basename "$f")"
 done
-seed text_readers mtx_tiny.mtx.xz '\020' "$WORK/tiny.mtx.xz"
+seed text_readers mtx_tiny.mtx.xz '\020\000' "$WORK/tiny.mtx.xz"
 
 # Line mode (bit 7): downloaded edge lists with comment lines, extra columns,
 # CRLF, commas and no last line feed, and a line of each refusal. The same
@@ -129,16 +129,35 @@ printf '0 1\n4294967295 1\n' > "$WORK/large.lines"
 printf '0 1\n1 99999999999999999999999\n' > "$WORK/long.lines"
 printf '0\t1\t1\n1\t2\t0.5\n' > "$WORK/weight.lines"
 for f in snap.txt konect.out commas.csv word.lines few.lines large.lines long.lines; do
-  seed text_readers "el_lines_$f" '\200' "$WORK/$f"
+  seed text_readers "el_lines_$f" '\200\000' "$WORK/$f"
 done
-seed text_readers el_lines_bidir_snap '\204' "$WORK/snap.txt"
-seed text_readers el_lines_gzip_konect '\210' "$WORK/konect.out"
-seed text_readers el_lines_gzip_word '\210' "$WORK/word.lines"
-seed text_readers tsv_lines_tiny '\201' $FIX/tiny.tsv
-seed text_readers tsv_lines_weight '\201' "$WORK/weight.lines"
-seed text_readers tsv_lines_gzip_snap '\211' "$WORK/snap.txt"
-seed text_readers el_comment_first '\000' "$WORK/snap.txt"
-seed text_readers nde_comment_first '\002' "$WORK/konect.out"
+seed text_readers el_lines_bidir_snap '\204\000' "$WORK/snap.txt"
+seed text_readers el_lines_gzip_konect '\210\000' "$WORK/konect.out"
+seed text_readers el_lines_gzip_word '\210\000' "$WORK/word.lines"
+seed text_readers tsv_lines_tiny '\201\000' $FIX/tiny.tsv
+seed text_readers tsv_lines_weight '\201\000' "$WORK/weight.lines"
+seed text_readers tsv_lines_gzip_snap '\211\000' "$WORK/snap.txt"
+# The id options (the second byte): bit 0 --compact, bit 1 --names, bit 2
+# --header, bit 3 --save-ids.
+printf '1 2\n2 3\n3 1\n' > "$WORK/one_based.el"
+printf '1000 10\n10 5\n77 77\n4294967294 5\n' > "$WORK/sparse.el"
+printf 'alice\tbob\nbob,carol\n# dave eve\ncarol  \303\251mile, extra\nbob bob\n' > "$WORK/names.el"
+printf 'a b 1\nb c 0.5\nc\n' > "$WORK/names_short.tsv"
+printf '\n# export\nsource,target\r\n1,2\r\n2,3\r\n' > "$WORK/header.csv"
+printf 'from,to\nx,y\ny,z\n' > "$WORK/names_header.csv"
+seed text_readers el_compact_one_based '\000\001' "$WORK/one_based.el"
+seed text_readers el_compact_sparse '\000\011' "$WORK/sparse.el"
+seed text_readers el_lines_compact_gzip_sparse '\210\001' "$WORK/sparse.el"
+seed text_readers tsv_compact_tiny '\005\001' $FIX/tiny.tsv
+seed text_readers el_names '\000\012' "$WORK/names.el"
+seed text_readers el_names_gzip_bidir '\014\002' "$WORK/names.el"
+seed text_readers tsv_names_short '\001\002' "$WORK/names_short.tsv"
+seed text_readers el_header_csv '\000\004' "$WORK/header.csv"
+seed text_readers el_header_names_csv '\000\016' "$WORK/names_header.csv"
+seed text_readers el_header_compact_csv '\200\005' "$WORK/header.csv"
+seed text_readers nde_compact_refused '\002\001' $FIX/tiny.nde
+seed text_readers el_comment_first '\000\000' "$WORK/snap.txt"
+seed text_readers nde_comment_first '\002\000' "$WORK/konect.out"
 
 # bin: the fixture, the 40-byte worked example, an empty graph, damaged files.
 printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\1\0\0\0\2\0\0\0\2\0\0\0' > "$WORK/triangle.bin"

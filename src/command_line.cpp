@@ -35,6 +35,10 @@ std::vector<flags::Option> GlobalOptions() {
   flags::threads = 0;
   flags::lines = false;
   flags::quiet = false;
+  flags::compact = false;
+  flags::names = false;
+  flags::header = false;
+  flags::save_ids.clear();
   return {
       flags::TextOption("--input-file,-i,input_file", &flags::input_file,
                         "File to read the graph from"),
@@ -50,6 +54,19 @@ std::vector<flags::Option> GlobalOptions() {
       flags::FlagOption("--lines", &flags::lines,
                         "Read el or tsv input line by line: skip blank lines and lines starting "
                         "with # or %, take each record from the first fields of its line"),
+      flags::FlagOption("--compact", &flags::compact,
+                        "Number the node ids that occur in el or tsv input 0..k-1 in ascending "
+                        "order (sparse or 1-based ids)"),
+      flags::FlagOption("--names", &flags::names,
+                        "Read every field of el or tsv input as a name (no blanks, tabs or "
+                        "commas), nodes numbered by first appearance; implies --lines")
+          .Excludes({"--compact"}),
+      flags::FlagOption("--header", &flags::header,
+                        "Skip the first line of el or tsv input that is not blank or a comment "
+                        "(a CSV header); implies --lines"),
+      flags::TextOption("--save-ids", &flags::save_ids,
+                        "File of the original id or name of every node, one a line in node "
+                        "order; with --compact or --names, per-node outputs name nodes so too"),
       flags::FlagOption("--quiet", &flags::quiet, "Print no progress lines"),
   };
 }

@@ -8,5 +8,20 @@ std::string output_format;
 uint64_t threads = 0;
 bool lines = false;
 bool quiet = false;
+bool compact = false;
+bool names = false;
+bool header = false;
+std::string save_ids;
+
+bool LineMode() { return lines || names || header; }
+
+std::string FirstLineReaderOption() {
+  if (lines) return "--lines";
+  if (names) return "--names";
+  if (header) return "--header";
+  if (compact) return "--compact";
+  if (!save_ids.empty()) return "--save-ids";
+  return "";
+}
 
 }  // namespace flags

@@ -18,4 +18,20 @@ extern uint64_t threads;
 extern bool lines;
 // No progress lines; warnings, results and errors are still printed.
 extern bool quiet;
+// The id modes of el and tsv input. compact: the ids that occur numbered 0..k-1
+// in ascending order. names: every field a label, nodes numbered by first
+// appearance (line mode). header: the first line that is not blank or a
+// comment skipped (line mode). save_ids: the file of the original id or name
+// of every node, one a line in node order; empty: none written.
+extern bool compact;
+extern bool names;
+extern bool header;
+extern std::string save_ids;
+
+// Whether el and tsv input is read by the line rule: --lines, or an option
+// that implies it.
+bool LineMode();
+// The first of --lines, --names, --header, --compact and --save-ids given, or
+// empty: the options that only el and tsv readers take.
+std::string FirstLineReaderOption();
 }  // namespace flags

@@ -2,6 +2,7 @@
 // by parallel peeling in rounds, or with -s the sequential peel by smallest degree, for k-cores.
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "flag_options.h"
 #include "formats/edge_lines.h"
 #include "graph/graph.h"
+#include "graph/id_map.h"
 #include "graph/memory_limit.h"
 #include "io/data_folder.h"
 #include "io/output.h"
@@ -62,9 +64,10 @@ void SaveData(const DegeneracyOrder& peeling) {
 
 // "id core\n" for every node in id order; chunks of nodes formatted on every
 // thread, written in order, a tick a node.
-void WriteCoreNumbers(const std::vector<node_t>& cores) {
+// With --compact or --names each node is its original id or name.
+void WriteCoreNumbers(const std::vector<node_t>& cores, const IdMap* ids) {
   ChangeOutputFile output(core_numbers);
-  WriteNodeValueLines("Outputting core numbers", cores.data(), cores.size());
+  WriteNodeValueLines("Outputting core numbers", cores.data(), cores.size(), ids);
   output.Close();
 }
 
@@ -77,23 +80,26 @@ Commands::Command Degeneracy() {
       {flags::TextOption("--save,-s", &save, "Folder where the produced info should be saved"),
        flags::TextOption(
            "--core-numbers", &core_numbers,
-           "Text file of one line \"id core\" per node, the core number of every node")}};
+           "Text file of one line \"id core\" per node, the core number of every node (with "
+           "--compact or --names, the original id or name)")}};
   command.run = []() {
     // The graph is released as soon as the peeling is done. The result lines
     // and the core numbers need only what the parallel peel finds; the saved
     // order is the sequential peel's.
+    std::unique_ptr<Graph> graph = Graph::Read(GraphReadOptions::BIDIRECTIONAL);
+    const std::shared_ptr<const IdMap> ids = graph->id_map();
     if (save.empty()) {
-      const std::vector<node_t> cores =
-          ComputeCoreNumbers(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
+      const std::vector<node_t> cores = ComputeCoreNumbers(*graph);
+      graph.reset();
       PrintKCoreSample(KCoreSizes(cores));
-      if (!core_numbers.empty()) WriteCoreNumbers(cores);
+      if (!core_numbers.empty()) WriteCoreNumbers(cores, ids.get());
       return;
     }
-    const DegeneracyOrder peeling =
-        ComputeDegeneracyOrder(*Graph::Read(GraphReadOptions::BIDIRECTIONAL));
+    const DegeneracyOrder peeling = ComputeDegeneracyOrder(*graph);
+    graph.reset();
     PrintKCoreSample(KCoreSizes(peeling.core_values));
     SaveData(peeling);
-    if (!core_numbers.empty()) WriteCoreNumbers(CoreNumbersOfNodes(peeling));
+    if (!core_numbers.empty()) WriteCoreNumbers(CoreNumbersOfNodes(peeling), ids.get());
   };
   return command;
 }

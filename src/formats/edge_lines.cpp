@@ -7,6 +7,7 @@
 #include "graph/entry_lists.h"
 #include "graph/node_checks.h"
 #include "io/ordered_output.h"
+#include "io/output.h"
 #include "io/progress.h"
 
 void WriteEdgeLines(const Graph& graph) {
@@ -35,6 +36,16 @@ uint64_t CountEdgesOnce(const Graph& graph) {
     progress.advance(chunk_edges);
   }
   return edges;
+}
+
+void WriteIdLines(const std::string& path, uint64_t n, const IdMap* ids) {
+  ChangeOutputFile output(path);
+  const uint64_t longest = (ids == nullptr ? kMostDecimalDigits : ids->LongestText()) + 1;
+  WriteNodeLines("Outputting ids", n, longest, [&](uint64_t i, TextBuffer& text) {
+    AppendNode(ids, i, text);
+    text.Append('\n');
+  });
+  output.Close();
 }
 
 void CheckTargetsInRange(const Graph& graph) {

@@ -9,6 +9,7 @@
 
 #include "formats/list_chunks.h"
 #include "graph/graph.h"
+#include "graph/id_map.h"
 #include "io/ordered_output.h"
 #include "io/progress.h"
 
@@ -34,23 +35,50 @@ void CheckTargetsInRange(const Graph& graph);
 // "4294967294 4294967295\n": an id and a 32-bit value at their longest.
 constexpr uint64_t kLongestNodeLine = 22;
 
-// One line "i value\n" per node, i from 0, reported as `phase` with a tick
-// per line (the nde node section, degeneracy's core numbers). Chunks of nodes
-// are formatted on every thread and written in order.
-template <typename Value>
-void WriteNodeValueLines(const std::string& phase, const Value* values, uint64_t n) {
+// One line per node, node i's text appended by append(i, text), at most
+// longest_line bytes, reported as `phase` with a tick per line. Chunks of
+// nodes are formatted on every thread and written in order.
+template <typename AppendLine>
+void WriteNodeLines(const std::string& phase, uint64_t n, uint64_t longest_line,
+                    AppendLine&& append) {
   ProgressReporter progress(phase);
-  const uint64_t per_chunk = ItemsPerChunk(n, kChunkTextBytes / kLongestNodeLine);
-  WriteChunksInOrder((n + per_chunk - 1) / per_chunk, kChunkTextBytes, 1, progress,
+  const uint64_t per_chunk =
+      ItemsPerChunk(n, std::max<uint64_t>(1, kChunkTextBytes / longest_line));
+  WriteChunksInOrder((n + per_chunk - 1) / per_chunk,
+                     std::max(kChunkTextBytes, per_chunk * longest_line), 1, progress,
                      [&](uint64_t c, TextBuffer& text) {
                        const uint64_t begin = c * per_chunk;
                        const uint64_t end = std::min(n, begin + per_chunk);
-                       for (uint64_t i = begin; i < end; ++i) {
-                         text.Append(i);
-                         text.Append(' ');
-                         text.Append(uint64_t{values[i]});
-                         text.Append('\n');
-                       }
+                       for (uint64_t i = begin; i < end; ++i) append(i, text);
                        return end - begin;
                      });
 }
+
+// The node i as per-node results name it: its original id or name when the
+// graph was read with --compact or --names (`ids`), else i.
+inline void AppendNode(const IdMap* ids, uint64_t i, TextBuffer& text) {
+  if (ids != nullptr)
+    ids->AppendTo(text, i);
+  else
+    text.Append(i);
+}
+
+// One line "i value\n" per node, i from 0 or the original id or name of node
+// i when `ids` is given (per-node results such as degeneracy's core numbers,
+// not the nde node section, whose ids are the file's), reported as `phase`
+// with a tick per line.
+template <typename Value>
+void WriteNodeValueLines(const std::string& phase, const Value* values, uint64_t n,
+                         const IdMap* ids = nullptr) {
+  const uint64_t longest = ids == nullptr ? kLongestNodeLine : ids->LongestText() + 12;
+  WriteNodeLines(phase, n, longest, [&](uint64_t i, TextBuffer& text) {
+    AppendNode(ids, i, text);
+    text.Append(' ');
+    text.Append(uint64_t{values[i]});
+    text.Append('\n');
+  });
+}
+
+// --save-ids: the file of one line per node, its original id or name (i
+// itself without `ids`), as "Outputting ids".
+void WriteIdLines(const std::string& path, uint64_t n, const IdMap* ids);

@@ -1,8 +1,17 @@
 #include "formats/edge_list.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "flags.h"
+#include "formats/edge_lines.h"
+#include "graph/compact_ids.h"
+#include "graph/id_map.h"
 #include "graph/node_checks.h"
+#include "records/header_line.h"
+#include "records/line_syntax.h"
+#include "records/name_syntax.h"
 #include "records/number_syntax.h"
 #include "util/phase.h"
 
@@ -27,6 +36,22 @@ void EdgeListBuilder::AddTextRecords(GraphInput& input, int width, uint64_t chun
   AddRecords(input, NumberSyntax(width), chunk_bytes);
 }
 
+void EdgeListBuilder::AddPairListRecords(GraphInput& input, int width, uint64_t chunk_bytes) {
+  compact_ = flags::compact && !flags::names;  // names are numbered already
+  rule_.keep_self_loops = compact_;
+  if (!flags::LineMode()) {
+    AddTextRecords(input, width, chunk_bytes);
+    return;
+  }
+  const uint64_t header_lines = flags::header ? SkipHeaderLine(input) : 0;
+  if (flags::names) {
+    names_.emplace();
+    AddRecords(input, NameSyntax(width, *names_, header_lines, input.name()), chunk_bytes);
+  } else {
+    AddRecords(input, LineSyntax(width, input.name(), header_lines), chunk_bytes);
+  }
+}
+
 void EdgeListBuilder::EndReading() {
   if (!reading_) return;
   kept_ = reading_->count();
@@ -35,6 +60,16 @@ void EdgeListBuilder::EndReading() {
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
+  std::shared_ptr<const IdMap> ids;
+  if (names_) {
+    ids = names_->TakeIdMap();
+    names_.reset();
+  } else if (compact_) {
+    const uint64_t largest = std::max(tally_.max_id, tally_.max_loop);
+    ids = std::make_shared<const IdMap>(
+        IdMap::OfNumbers(CompactIds(pairs_, largest, tally_.loops_stored != 0)));
+  }
+  if (ids) nodes_ = ids->size();
   const uint64_t self_loops = tally_.self_loops;
   std::unique_ptr<InMemoryGraph> graph =
       nodes_ ? BuildGraphOfNodes(pairs_, bidirectional_, *nodes_, "Cleaning adj lists")
@@ -42,5 +77,7 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
   // Counted by the reading progress: the pair list may have been compacted.
   const uint64_t edges = bidirectional_ ? graph->edges() / 2 : graph->edges();
   graph->record_counts_ = RecordCounts{kept_ + self_loops, self_loops, kept_ - edges};
+  graph->id_map_ = ids;
+  if (!flags::save_ids.empty()) WriteIdLines(flags::save_ids, graph->size(), ids.get());
   return graph;
 }

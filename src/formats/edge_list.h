@@ -11,6 +11,7 @@
 #include "graph/pair_buffer.h"
 #include "io/input.h"
 #include "io/progress.h"
+#include "records/name_table.h"
 #include "records/read_records.h"
 #include "records/record_sink.h"
 
@@ -43,6 +44,12 @@ class EdgeListBuilder {
   // (records/number_syntax.h), as the phase "reading edges".
   void AddTextRecords(GraphInput& input, int width, uint64_t chunk_bytes = 0);
 
+  // The records of el or tsv input (`width` fields) by the global options: the
+  // number stream, or the line rule with --lines, --header (its first line
+  // that is not blank or a comment skipped) or --names (records/name_syntax.h);
+  // with --compact or --names, Build() numbers the nodes as those say.
+  void AddPairListRecords(GraphInput& input, int width, uint64_t chunk_bytes = 0);
+
   // The graph gets exactly this many nodes (a count that a header gives)
   // instead of the largest id + 1; every id added must be below it.
   void SetNodeCount(uint64_t nodes) { nodes_ = nodes; }
@@ -52,7 +59,9 @@ class EdgeListBuilder {
 
   // Cleans the pairs ("Cleaning adj lists": sorted, repeats dropped) and
   // builds the graph, with the progress phases of the construction from pairs
-  // and the counts of the records it was built from.
+  // and the counts of the records it was built from; with --compact or
+  // --names it carries the original ids or names (graph/id_map.h), and with
+  // --save-ids they are written to that file.
   std::unique_ptr<Graph> Build();
 
  private:
@@ -63,4 +72,6 @@ class EdgeListBuilder {
   uint64_t kept_ = 0;  // the records kept, counted when the reading ends
   PairBuffer pairs_;
   std::optional<ProgressReporter> reading_;
+  bool compact_ = false;
+  std::optional<NameTable> names_;
 };

@@ -1,6 +1,7 @@
 // el: one undirected edge per line, "smaller larger\n". Read as a stream of
 // numbers taken two at a time; any non-digit byte separates numbers. With
-// --lines, read by the line rule (records/line_records.h).
+// --lines, --header or --names, read by the line rule (records/line_records.h,
+// records/name_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
@@ -8,20 +9,17 @@
 #include "formats/shape_warning.h"
 #include "io/input.h"
 #include "io/output.h"
-#include "records/line_syntax.h"
 
 namespace {
 
 std::unique_ptr<Graph> ReadEL(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  if (flags::lines) {
-    builder.AddRecords(input, LineSyntax(2, input.name()));
-  } else {
+  if (!flags::LineMode()) {
     WarnIfInputStartsWithComment(true);
     WarnIfShapeMisfits(input, TextLayout::kEl);
-    builder.AddTextRecords(input, 2);
   }
+  builder.AddPairListRecords(input, 2);
   return builder.Build();
 }
 

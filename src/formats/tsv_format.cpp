@@ -1,6 +1,7 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
 // numbers taken three at a time; the third, a weight, is ignored. With
-// --lines, read by the line rule (records/line_records.h).
+// --lines, --header or --names, read by the line rule (records/line_records.h,
+// records/name_records.h).
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"
@@ -10,20 +11,17 @@
 #include "io/input.h"
 #include "io/ordered_output.h"
 #include "io/output.h"
-#include "records/line_syntax.h"
 
 namespace {
 
 std::unique_ptr<Graph> ReadTSV(int options) {
   auto input = SetupGraphInput();
   EdgeListBuilder builder(options);
-  if (flags::lines) {
-    builder.AddRecords(input, LineSyntax(3, input.name()));
-  } else {
+  if (!flags::LineMode()) {
     WarnIfInputStartsWithComment(true);
     WarnIfShapeMisfits(input, TextLayout::kTsv);
-    builder.AddTextRecords(input, 3);
   }
+  builder.AddPairListRecords(input, 3);
   return builder.Build();
 }
 

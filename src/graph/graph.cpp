@@ -52,8 +52,10 @@ std::unique_ptr<Graph> Graph::Read(int options) {
         "); for downloaded edge lists with comment lines use -f el --lines");
   if (Readers().count(format) == 0)
     throw std::runtime_error("Invalid input format: Readers().count(format)");
-  if (flags::lines && LineReaders().count(format) == 0)
-    throw std::runtime_error("--lines reads " + LineReaderNames() + " input only, not " + format);
+  const std::string line_option = flags::FirstLineReaderOption();
+  if (!line_option.empty() && LineReaders().count(format) == 0)
+    throw std::runtime_error(line_option + " reads " + LineReaderNames() + " input only, not " +
+                             format);
   return Readers().at(format)(options);
 }
 

@@ -19,6 +19,8 @@ constexpr uint64_t kMaxNodeId = 0xFFFFFFFEull;
 // The most adjacency entries a graph can hold: offsets are 32 bits.
 constexpr uint64_t kMaxEntries = 0xFFFFFFFFull;
 
+class IdMap;
+
 struct GraphReadOptions {
   // Every undirected edge stored in the lists of both ends.
   static constexpr int BIDIRECTIONAL = 1;
@@ -50,6 +52,9 @@ class Graph {
   edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
   // Null unless the graph was built from records.
   virtual const RecordCounts* record_counts() const { return nullptr; }
+  // The original ids or names of a graph read with --compact or --names; null
+  // when the node ids are the ids of the input.
+  virtual std::shared_ptr<const IdMap> id_map() const { return nullptr; }
 
   static std::map<std::string, Reader>& Readers();
   static std::map<std::string, Writer>& Writers();

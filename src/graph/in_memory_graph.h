@@ -1,6 +1,7 @@
 #pragma once
 // The graph held in two heap arrays: N + 1 offsets and all adjacency lists
 // one after the other. Its builders (graph/build_from_pairs.h) fill them.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,10 +27,12 @@ class InMemoryGraph : public Graph {
   const RecordCounts* record_counts() const override {
     return record_counts_ ? &*record_counts_ : nullptr;
   }
+  std::shared_ptr<const IdMap> id_map() const override { return id_map_; }
 
   std::vector<edge_t> offsets_;
   // Its builders fill it in parallel right after sizing it.
   std::vector<node_t, DefaultInitAllocator<node_t>> targets_;
   bool symmetric_ = false;                     // set by the builder that lists each pair both ways
   std::optional<RecordCounts> record_counts_;  // set by the readers of records
+  std::shared_ptr<const IdMap> id_map_;        // set by the readers of --compact and --names
 };

@@ -63,6 +63,7 @@ class PairBuffer {
     size_ = capacity_ = 0;
   }
 
+  Pair* data() { return data_; }
   const Pair* begin() const { return data_; }
   const Pair* end() const { return data_ + size_; }
   uint64_t size() const { return size_; }

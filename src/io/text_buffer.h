@@ -26,6 +26,11 @@ class alignas(64) TextBuffer {
 
   void Append(char byte) { data_[size_++] = byte; }
 
+  void Append(const char* bytes, uint64_t length) {
+    std::memcpy(data_.get() + size_, bytes, length);
+    size_ += length;
+  }
+
   void Append(uint64_t value) {
     const unsigned digits = DecimalDigits(value);
     FormatDecimal(value, data_.get() + size_ + digits);

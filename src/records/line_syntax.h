@@ -18,10 +18,12 @@ class LineSyntax {
  public:
   using Scanner = LineRecordScanner;
 
-  // `width` fields a record (2 or 3); `input_name` names the input in messages.
-  LineSyntax(int width, const std::string& input_name) : width_(width), name_(input_name) {}
+  // `width` fields a record (2 or 3), lines numbered after first_line (those
+  // read before, a header); `input_name` names the input in messages.
+  LineSyntax(int width, const std::string& input_name, uint64_t first_line = 0)
+      : width_(width), first_line_(first_line), name_(input_name) {}
 
-  Scanner StartScanner() const { return Scanner(width_, kIdBound, 0, name_); }
+  Scanner StartScanner() const { return Scanner(width_, kIdBound, first_line_, name_); }
   Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
 
   template <typename Passed>
@@ -51,7 +53,7 @@ class LineSyntax {
   template <typename Sink>
   bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
                   Sink& sink) const {
-    Scanner scanner(width_, kIdBound, before.units, name_);
+    Scanner scanner(width_, kIdBound, first_line_ + before.units, name_);
     scanner.Feed(bytes.data() + begin, bytes.data() + end, sink);
     scanner.Finish(sink);
     return true;
@@ -61,5 +63,6 @@ class LineSyntax {
   static constexpr uint64_t kIdBound = kMaxNodeId + 1;
 
   int width_;
+  uint64_t first_line_;
   const std::string& name_;
 };

@@ -83,7 +83,7 @@ std::vector<ChunkCount> CountChunks(const GraphInput& input, const Syntax& synta
   return counts;
 }
 
-// The pairs of chunks first .. last of a window, chunk c holding its kept
+// The pairs of chunks first .. last of a window, chunk c holding its stored
 // pairs at the start of its slots [starts[c], starts[c + 1]) from `out` (slot
 // starts[first]), closed up from entry `out_index` of the list, whose size
 // becomes what they kept; their tallies added to `tally`.
@@ -94,7 +94,7 @@ inline void GatherWindow(PairBuffer& pairs, uint64_t out_index, PairBuffer::Pair
   std::vector<uint64_t> window_starts, kept;
   for (uint64_t c = first; c <= last + 1; ++c) window_starts.push_back(starts[c] - starts[first]);
   for (uint64_t c = first; c <= last; ++c) {
-    kept.push_back(results[c].tally.kept);
+    kept.push_back(results[c].tally.stored());
     tally.Add(results[c].tally);
   }
   pairs.truncate(out_index + CloseChunkGaps(out, window_starts, kept));
@@ -108,6 +108,7 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
                        ProgressReporter& progress, RecordTally& tally) {
   const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
   const std::vector<ChunkCount> counts = CountChunks(input, syntax, bytes, bounds);
+  CountsDone(syntax);
   const uint64_t chunks = counts.size();
   // before[c]: what the chunks before c hold; starts[c]: the first slot of c.
   std::vector<ChunkCount> before(chunks + 1);

@@ -14,23 +14,33 @@
 #include "io/input.h"
 #include "io/progress.h"
 
-// Ids below id_bound; refuse(id) throws the reader's message for one that is not.
+// Ids below id_bound; refuse(id) throws the reader's message for one that is
+// not. With keep_self_loops a self-loop (u, u) is stored too, uncounted, so
+// that --compact numbers its id (graph/compact_ids.h drops it).
 struct RecordRule {
   uint64_t id_bound;
   std::function<void(uint64_t)> refuse;
+  bool keep_self_loops = false;
 };
 
 // What a stretch of records gave: the pairs kept, their largest end (0 for
-// none) and the self-loops dropped.
+// none), the self-loops dropped and those stored.
 struct RecordTally {
   uint64_t kept = 0;
   uint64_t max_id = 0;
   uint64_t self_loops = 0;
+  uint64_t loops_stored = 0;
+  uint64_t max_loop = 0;  // the largest id of a stored self-loop
+
+  // The pairs stored.
+  uint64_t stored() const { return kept + loops_stored; }
 
   void Add(const RecordTally& other) {
     kept += other.kept;
     max_id = std::max(max_id, other.max_id);
     self_loops += other.self_loops;
+    loops_stored += other.loops_stored;
+    max_loop = std::max(max_loop, other.max_loop);
   }
 };
 
@@ -44,6 +54,11 @@ inline bool TakeRecord(const RecordRule& rule, uint64_t u, uint64_t v, RecordTal
   if (v >= rule.id_bound) rule.refuse(v);
   if (u == v) {
     ++tally.self_loops;
+    if (rule.keep_self_loops) {
+      store(PairBuffer::Pair{static_cast<node_t>(u), static_cast<node_t>(u)});
+      ++tally.loops_stored;
+      tally.max_loop = std::max(tally.max_loop, u);
+    }
     return true;
   }
   const node_t smaller = static_cast<node_t>(std::min(u, v));
@@ -54,7 +69,8 @@ inline bool TakeRecord(const RecordRule& rule, uint64_t u, uint64_t v, RecordTal
   return true;
 }
 
-// Kept records appended to the pair list in input order, a tick each.
+// Kept records appended to the pair list in input order, a tick each (not
+// for a stored self-loop).
 class OrderedSink {
  public:
   OrderedSink(const RecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
@@ -64,7 +80,7 @@ class OrderedSink {
   bool operator()(uint64_t u, uint64_t v) {
     return TakeRecord(rule_, u, v, tally_, [this](PairBuffer::Pair pair) {
       pairs_.push_back(pair.first, pair.second);
-      progress_.tick();
+      if (pair.first != pair.second) progress_.tick();
     });
   }
 
@@ -76,7 +92,7 @@ class OrderedSink {
 };
 
 // Kept records put in the slots of one chunk, from the first on; the tally
-// (kept among them) says how many are filled.
+// (stored among them) says how many are filled.
 class SlotSink {
  public:
   SlotSink(const RecordRule& rule, PairBuffer::Pair* slots, RecordTally& tally)
@@ -84,7 +100,7 @@ class SlotSink {
 
   bool operator()(uint64_t u, uint64_t v) {
     return TakeRecord(rule_, u, v, tally_,
-                      [this](PairBuffer::Pair pair) { slots_[tally_.kept] = pair; });
+                      [this](PairBuffer::Pair pair) { slots_[tally_.stored()] = pair; });
   }
 
  private:

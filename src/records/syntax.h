@@ -16,6 +16,9 @@
 //       passed(begin, end) of each stretch behind the search.
 //   ChunkCount Count(bytes, begin, end) const;
 //       What chunk [begin, end) of bytes holds, counted fast.
+//   void CountsDone() const;   (optional)
+//       Called once every chunk is counted, before any is parsed: for a
+//       syntax whose counts gather what parsing needs (the names of --names).
 //   uint64_t FirstSlot(const ChunkCount& before) const;
 //       The slot of the first record of the chunk after chunks that hold
 //       `before` in all: slots of the chunks never overlap, and the slots up
@@ -28,6 +31,7 @@
 // A sink is called as sink(u, v) for each record with its two ids, in input
 // order within a chunk, and returns false when the record ends the input.
 #include <cstdint>
+#include <type_traits>
 
 // Counts of one chunk or of chunks in a row: units that place a chunk in the
 // input (numbers, lines), and records or a bound on them.
@@ -41,3 +45,14 @@ struct ChunkCount {
     return *this;
   }
 };
+
+// Calls syntax.CountsDone() when the syntax has it.
+template <typename Syntax, typename = void>
+struct HasCountsDone : std::false_type {};
+template <typename Syntax>
+struct HasCountsDone<Syntax, std::void_t<decltype(std::declval<const Syntax&>().CountsDone())>>
+    : std::true_type {};
+template <typename Syntax>
+void CountsDone(const Syntax& syntax) {
+  if constexpr (HasCountsDone<Syntax>::value) syntax.CountsDone();
+}

@@ -89,6 +89,30 @@ TEST(DownloadedGraphs, WithoutLinesAFileThatStartsWithACommentLineIsWarnedOf) {
   }
 }
 
+// With --compact the ids that occur are numbered from 0: ca-GrQc has the
+// 5,242 nodes its publisher gives (one of them with only a self-loop), a
+// 1-based KONECT file loses its node 0; the edges and triangles stay.
+TEST(DownloadedGraphs, WithCompactSparseAndOneBasedIdsGiveThePublishedNodeCount) {
+  const struct {
+    const char* file;
+    uint64_t nodes, edges, triangles;
+  } cases[] = {
+      {"ca-GrQc.txt.gz", 5242, 14484, 48260},
+      {"out.opsahl-powergrid.gz", 4941, 6594, 651},
+  };
+  for (const auto& g : cases) {
+    const std::string path = Dataset(g.file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    const RunResult run = RunSgraph(
+        {"--quiet", "--lines", "--compact", "-f", "el", "-i", path, "info", "triangle_counting"});
+    ASSERT_EQ(run.exit_code, 0) << g.file << ": " << run.err;
+    const Lines lines = run.ErrLines();
+    EXPECT_EQ(Value(lines, "Nodes:"), std::to_string(g.nodes)) << g.file;
+    EXPECT_EQ(Value(lines, "Edges:"), std::to_string(g.edges)) << g.file;
+    EXPECT_EQ(Value(lines, "Triangles:"), std::to_string(g.triangles)) << g.file;
+  }
+}
+
 // The Matrix Market files: the format from the name, the node count from the
 // size line (ids 1-based), no line mode needed.
 TEST(DownloadedGraphs, MatrixMarketFilesReadByTheirNameHaveTheirSizeTrianglesAndDegeneracy) {

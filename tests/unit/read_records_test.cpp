@@ -15,7 +15,9 @@
 #include "formats/mtx_entries.h"
 #include "formats/mtx_lines.h"
 #include "record_oracles.h"
+#include "records/header_line.h"
 #include "records/line_syntax.h"
+#include "records/name_syntax.h"
 #include "records/number_syntax.h"
 #include "scoped_threads.h"
 #include "temp_dir.h"
@@ -32,24 +34,42 @@ struct Input {
   std::function<Read(uint64_t chunk_bytes)> read;
 };
 
-Input NumbersOf(std::mt19937& random, int round, int width, uint64_t id_bound) {
+// With keep_loops, the self-loops kept as pairs (--compact).
+Input NumbersOf(std::mt19937& random, int round, int width, uint64_t id_bound,
+                bool keep_loops = false) {
   const uint64_t numbers = round == 0 ? 0 : std::uniform_int_distribution<uint64_t>(1, 300)(random);
-  return Input{RandomNumbers(random, numbers),
-               [=](const std::string& path) { return ReadByNextInt(path, width, id_bound); },
-               [=](uint64_t chunk_bytes) -> Read {
-                 return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
-                   return ReadRecords(input, NumberSyntax(width), TestRuleOf(id_bound), pairs,
-                                      progress, chunk_bytes);
-                 };
-               }};
+  return Input{
+      RandomNumbers(random, numbers),
+      [=](const std::string& path) { return ReadByNextInt(path, width, id_bound, keep_loops); },
+      [=](uint64_t chunk_bytes) -> Read {
+        return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+          return ReadRecords(input, NumberSyntax(width), TestRuleOf(id_bound, keep_loops), pairs,
+                             progress, chunk_bytes);
+        };
+      }};
 }
 
-Input LinesOf(std::mt19937& random, int round, int width) {
+// With `header`, the header line skipped first (--header).
+Input LinesOf(std::mt19937& random, int round, int width, bool header = false) {
   const std::string text = RandomLines(random, round * 7, round % 2 == 0 ? 2 : 0);
-  return Input{text, [=](const std::string& path) { return ReadLinesByOracle(text, width, path); },
+  return Input{
+      text, [=](const std::string& path) { return ReadLinesByOracle(text, width, path, header); },
+      [=](uint64_t chunk_bytes) -> Read {
+        return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+          const uint64_t skipped = header ? SkipHeaderLine(input) : 0;
+          return ReadRecords(input, LineSyntax(width, input.name(), skipped),
+                             TestRuleOf(kMaxNodeId + 1), pairs, progress, chunk_bytes);
+        };
+      }};
+}
+
+Input NamesOf(std::mt19937& random, int round, int width) {
+  const std::string text = RandomNames(random, round * 7, round % 2 == 0 ? 3 : 0);
+  return Input{text, [=](const std::string& path) { return ReadNamesByOracle(text, width, path); },
                [=](uint64_t chunk_bytes) -> Read {
                  return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
-                   return ReadRecords(input, LineSyntax(width, input.name()),
+                   NameTable names;
+                   return ReadRecords(input, NameSyntax(width, names, 0, input.name()),
                                       TestRuleOf(kMaxNodeId + 1), pairs, progress, chunk_bytes);
                  };
                }};
@@ -93,6 +113,11 @@ TEST(ReadRecords, EverySyntaxGivesTheRecordsOfItsOracleAtEveryThreadCount) {
       {"numbers of 3 below 19", [](std::mt19937& r, int k) { return NumbersOf(r, k, 3, 19); }},
       {"lines of 2", [](std::mt19937& r, int k) { return LinesOf(r, k, 2); }},
       {"lines of 3", [](std::mt19937& r, int k) { return LinesOf(r, k, 3); }},
+      {"numbers of 2, self-loops kept",
+       [](std::mt19937& r, int k) { return NumbersOf(r, k, 2, kMaxNodeId + 1, true); }},
+      {"lines of 2 after a header", [](std::mt19937& r, int k) { return LinesOf(r, k, 2, true); }},
+      {"names of 2", [](std::mt19937& r, int k) { return NamesOf(r, k, 2); }},
+      {"names of 3", [](std::mt19937& r, int k) { return NamesOf(r, k, 3); }},
       {"mtx entries", [](std::mt19937& r, int k) { return MtxOf(r, k); }},
   };
   std::mt19937 random(29);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -46,14 +47,17 @@ inline std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 // A progress interval small enough for the small inputs of the tests.
 constexpr uint64_t kTestInterval = 3;
 
-// Records an oracle keeps, with the progress of a sequential reader.
+// Records an oracle keeps, with the progress of a sequential reader; with
+// keep_loops a self-loop is kept as a pair too, without a tick (--compact).
 class OracleRecords {
  public:
-  explicit OracleRecords(Outcome& outcome) : outcome_(outcome) {}
+  explicit OracleRecords(Outcome& outcome, bool keep_loops = false)
+      : outcome_(outcome), keep_loops_(keep_loops) {}
 
   void Keep(uint64_t u, uint64_t v) {
     if (u == v) {
       ++outcome_.self_loops;
+      if (keep_loops_) outcome_.pairs.emplace_back(u, u);
       return;
     }
     outcome_.pairs.emplace_back(std::min(u, v), std::max(u, v));
@@ -63,15 +67,16 @@ class OracleRecords {
 
  private:
   Outcome& outcome_;
+  bool keep_loops_;
   ProgressReporter progress_{"Reading edges", kTestInterval};
 };
 
 // Runs read(records) with the progress captured, then tidies the outcome.
-inline Outcome RunOracle(const std::function<void(OracleRecords&)>& read) {
+inline Outcome RunOracle(const std::function<void(OracleRecords&)>& read, bool keep_loops = false) {
   Outcome outcome;
   CapturedProgress captured;
   {
-    OracleRecords records(outcome);
+    OracleRecords records(outcome, keep_loops);
     try {
       read(records);
     } catch (const std::runtime_error& e) {
@@ -106,8 +111,8 @@ inline Outcome ReadByEngine(
     }
     for (const auto& [a, b] : pairs) {
       outcome.pairs.emplace_back(a, b);
-      // What the oracle holds when it stops.
-      if (!outcome.error.empty()) outcome.max_id = std::max<uint64_t>(outcome.max_id, b);
+      // What the oracle holds when it stops (a kept self-loop is no edge).
+      if (!outcome.error.empty() && a != b) outcome.max_id = std::max<uint64_t>(outcome.max_id, b);
     }
   }
   std::sort(outcome.pairs.begin(), outcome.pairs.end());
@@ -117,27 +122,32 @@ inline Outcome ReadByEngine(
 
 // ---- The number stream ----
 
-inline RecordRule TestRuleOf(uint64_t id_bound) {
+inline RecordRule TestRuleOf(uint64_t id_bound, bool keep_loops = false) {
   return RecordRule{id_bound,
-                    [](uint64_t id) { throw std::runtime_error("refused " + std::to_string(id)); }};
+                    [](uint64_t id) { throw std::runtime_error("refused " + std::to_string(id)); },
+                    keep_loops};
 }
 
-// The sequential loop of nextInt() calls of the readers.
-inline Outcome ReadByNextInt(const std::string& path, int width, uint64_t id_bound) {
+// The sequential loop of nextInt() calls of the readers; with keep_loops the
+// self-loops kept as pairs.
+inline Outcome ReadByNextInt(const std::string& path, int width, uint64_t id_bound,
+                             bool keep_loops = false) {
   const ScopedFlags scoped;
   flags::input_file = path;
-  return RunOracle([&](OracleRecords& records) {
-    auto input = SetupGraphInput();
-    for (;;) {
-      const uint64_t u = nextInt();
-      const uint64_t v = nextInt();
-      for (int k = 2; k < width; ++k) nextInt();
-      if (u == kEndOfInput || v == kEndOfInput) break;
-      if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
-      if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
-      records.Keep(u, v);
-    }
-  });
+  return RunOracle(
+      [&](OracleRecords& records) {
+        auto input = SetupGraphInput();
+        for (;;) {
+          const uint64_t u = nextInt();
+          const uint64_t v = nextInt();
+          for (int k = 2; k < width; ++k) nextInt();
+          if (u == kEndOfInput || v == kEndOfInput) break;
+          if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
+          if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
+          records.Keep(u, v);
+        }
+      },
+      keep_loops);
 }
 
 // Numbers small enough for self-loops and refusals, now and then a long digit
@@ -217,13 +227,17 @@ inline std::string Quoted(const std::string& field) {
 }
 
 // The line rule: fields at runs of blanks, tabs, commas and CRs; a line without
-// fields or whose first field starts with '#' or '%' is skipped.
-inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::string& name) {
+// fields or whose first field starts with '#' or '%' is skipped, and with
+// `header` the first line that is not.
+inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::string& name,
+                                 bool header = false) {
   return RunOracle([&](OracleRecords& records) {
     const std::vector<std::string> lines = LinesOf(text);
+    bool header_left = header;
     for (size_t number = 1; number <= lines.size(); ++number) {
       const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,\r");
       if (fields.empty() || fields[0][0] == '#' || fields[0][0] == '%') continue;
+      if (std::exchange(header_left, false)) continue;
       const std::string where = "line " + std::to_string(number) + " of " + name + ": ";
       std::vector<uint64_t> ids;
       for (int k = 0; k < width; ++k) {
@@ -283,6 +297,76 @@ inline std::string RandomLines(std::mt19937& random, int lines, int bad_percent)
       if (percent(random) < 40) line += separator() + id();  // the weight
       if (percent(random) < 20) line += separator() + "1.5 extra words 3";
       if (percent(random) < 5) line = "000" + line;
+    }
+    text += line + (percent(random) < 30 ? "\r\n" : "\n");
+  }
+  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line feed at the end
+  return text;
+}
+
+// ---- Names: the line rule of --names ----
+
+// The line rule with every field a name, the names numbered by first
+// appearance (a std::map of those seen).
+inline Outcome ReadNamesByOracle(const std::string& text, int width, const std::string& name) {
+  return RunOracle([&](OracleRecords& records) {
+    std::map<std::string, uint64_t> ids;
+    const auto id_of = [&](const std::string& field) {
+      return ids.emplace(field, ids.size()).first->second;
+    };
+    const std::vector<std::string> lines = LinesOf(text);
+    for (size_t number = 1; number <= lines.size(); ++number) {
+      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,\r");
+      if (fields.empty() || fields[0][0] == '#' || fields[0][0] == '%') continue;
+      if (static_cast<int>(fields.size()) < width) {
+        if (fields.size() == 1) id_of(fields[0]);
+        throw std::runtime_error("line " + std::to_string(number) + " of " + name +
+                                 ": too few fields (a record is " +
+                                 (width == 2 ? "two names" : "two names and a weight") + ")");
+      }
+      const uint64_t u = id_of(fields[0]);
+      records.Keep(u, id_of(fields[1]));
+    }
+  });
+}
+
+// Lines of two or three names from a small set (some long, some alike in
+// their first 8 bytes, some with bytes past ASCII, digits or '#' inside), assorted separators,
+// extra fields, CRLF ends, blank and comment lines, and now and then a line of one name.
+inline std::string RandomNames(std::mt19937& random, int lines, int bad_percent) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  static const char* const kinds[] = {" ", "\t", ",", ", ", "  ", " \t"};
+  const std::vector<std::string> names = {"alice",
+                                          "bob",
+                                          "carol",
+                                          "7",
+                                          "007",
+                                          "x#1",
+                                          "d%",
+                                          "\xc3\xa9t\xc3\xa9",
+                                          std::string(70, 'n'),
+                                          "a",
+                                          "B",
+                                          "node-12",
+                                          "1.5",
+                                          "alice-bo",
+                                          "alice-bob1",
+                                          "alice-bob2"};
+  const auto name = [&] { return names[percent(random) % names.size()]; };
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    const int kind = percent(random);
+    std::string line;
+    if (kind < 8) {
+      line = percent(random) < 50 ? "" : " \t";
+    } else if (kind < 16) {
+      line = (percent(random) < 50 ? "# " : "% ") + name() + " " + name();
+    } else if (kind < 16 + bad_percent) {
+      line = name();
+    } else {
+      line = name() + kinds[percent(random) % 6] + name();
+      if (percent(random) < 40) line += kinds[percent(random) % 6] + name();
+      if (percent(random) < 20) line += " extra words";
     }
     text += line + (percent(random) < 30 ? "\r\n" : "\n");
   }

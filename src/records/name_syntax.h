@@ -1,0 +1,72 @@
+#pragma once
+// The line rule of --names (records/name_records.h) as a syntax. In order
+// (streamed, or mapped at one thread) each name is numbered as it comes; in
+// parallel windows the chunks end just after line feeds, counting a chunk
+// gathers its names and counts its line feeds and records, the names are
+// numbered once all chunks are counted (records/name_numbering.h), and then
+// parsing a chunk looks its names up. Either way a name's id is the place of
+// its first appearance among the names of the input.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/text_lines.h"
+#include "records/name_numbering.h"
+#include "records/name_records.h"
+#include "records/name_table.h"
+#include "records/syntax.h"
+#include "util/span.h"
+
+class NameSyntax {
+ public:
+  using Scanner = NameRecordScanner<NameTable>;
+
+  // `width` fields a record (2 or 3), names numbered into `names`, lines
+  // numbered after first_line; `input_name` names the input in messages.
+  NameSyntax(int width, NameTable& names, uint64_t first_line, const std::string& input_name)
+      : width_(width), names_(names), first_line_(first_line), name_(input_name) {}
+
+  Scanner StartScanner() const { return Scanner(width_, names_, first_line_, name_); }
+  Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
+
+  template <typename Passed>
+  std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
+                              Passed&& passed) const {
+    std::vector<uint64_t> bounds = SplitAtLineFeeds(bytes, size, chunk_bytes, passed);
+    numbering_.SetBounds(bounds);
+    return bounds;
+  }
+
+  // units: the line feeds; records: the records before any line that breaks
+  // the rule.
+  ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
+    return numbering_.CountChunk(bytes, begin, end, width_, name_);
+  }
+
+  void CountsDone() const { numbering_.Number(names_); }
+
+  uint64_t FirstSlot(const ChunkCount& before) const { return before.records; }
+
+  template <typename Sink>
+  bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
+                  Sink& sink) const {
+    Lookup lookup{numbering_};
+    NameRecordScanner<Lookup> scanner(width_, lookup, first_line_ + before.units, name_);
+    if (!scanner.Feed(bytes.data() + begin, bytes.data() + end, sink)) return false;
+    scanner.Finish(sink);
+    return true;
+  }
+
+ private:
+  struct Lookup {
+    const NameNumbering& numbering;
+    uint64_t IdOf(std::string_view name) const { return numbering.Lookup(name); }
+  };
+
+  int width_;
+  NameTable& names_;
+  uint64_t first_line_;
+  const std::string& name_;
+  mutable NameNumbering numbering_;  // of the parallel path
+};

@@ -1,0 +1,128 @@
+#pragma once
+// Names and their ids by first appearance: the first name seen is 0, the next
+// new one 1, and so on. The node ids of --names, and the distinct names of one
+// chunk in the parallel numbering (records/name_numbering.h).
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/graph.h"
+#include "graph/id_map.h"
+
+// Whether two names are the same; names are mostly short, and a call of
+// memcmp costs more than comparing them here.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a == b;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
+// A slot of a table of names: the name's first 8 bytes, its length and part
+// of its hash, and its id. Most names are short, and one of at most 8 bytes
+// is compared in its slot alone, without reading the names.
+struct NameSlot {
+  static constexpr uint32_t kNoId = UINT32_MAX;
+  uint64_t head = 0;  // the first bytes, then zeros
+  uint32_t tag = 0;   // 24 bits of the hash above the length (255 for longer)
+  uint32_t id = kNoId;
+
+  static NameSlot Of(std::string_view name, uint64_t hash, uint64_t id) {
+    NameSlot slot;
+    const size_t head_bytes = std::min<size_t>(name.size(), 8);
+    for (size_t k = 0; k < head_bytes; ++k)
+      slot.head |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * k);
+    slot.tag = static_cast<uint32_t>(hash >> 40) << 8 |
+               static_cast<uint32_t>(std::min<size_t>(name.size(), 255));
+    slot.id = static_cast<uint32_t>(id);
+    return slot;
+  }
+  bool empty() const { return id == kNoId; }
+  // Whether this slot holds the name of `key` (a slot Of it): at once for a
+  // short name, else by name_of(id) for a candidate.
+  template <typename NameOf>
+  bool Holds(const NameSlot& key, std::string_view name, const NameOf& name_of) const {
+    return head == key.head && tag == key.tag && (name.size() <= 8 || SameName(name_of(id), name));
+  }
+};
+
+class NameTable {
+ public:
+  // The names a graph can number: its node count fits in 32 bits.
+  static constexpr uint64_t kMostNames = kMaxNodeId + 1;
+
+  NameTable() = default;
+
+  uint64_t size() const { return ends_.size(); }
+
+  static uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+  std::string_view Name(uint64_t id) const {
+    const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
+    return std::string_view(bytes_.data() + begin, ends_[id] - begin);
+  }
+  uint64_t Hash(uint64_t id) const { return hashes_[id]; }
+
+  // The id of `name`, a new one (the next) on its first appearance, or
+  // kMostNames when the table is full.
+  uint64_t IdOf(std::string_view name) {
+    const uint64_t hash = HashOf(name);
+    if (slots_.empty()) slots_.resize(kFirstSlots);  // made on first use
+    const NameSlot key = NameSlot::Of(name, hash, 0);
+    const auto name_of = [this](uint64_t id) { return Name(id); };
+    uint64_t slot = hash & (slots_.size() - 1);
+    for (; !slots_[slot].empty(); slot = (slot + 1) & (slots_.size() - 1))
+      if (slots_[slot].Holds(key, name, name_of)) return slots_[slot].id;
+    if (size() == kMostNames) return kMostNames;
+    const uint64_t id = size();
+    bytes_.append(name.data(), name.size());
+    ends_.push_back(bytes_.size());
+    hashes_.push_back(hash);
+    if (2 * size() > slots_.size())
+      Grow();
+    else
+      slots_[slot] = NameSlot::Of(name, hash, id);
+    return id;
+  }
+
+  // Frees the index of the names: from here on only size(), Name() and Hash().
+  void DropIndex() { std::vector<NameSlot>().swap(slots_); }
+
+  // In place of what the table holds, the names `bytes` ending at `ends`, by
+  // id, for TakeIdMap alone (the result of the parallel numbering).
+  void Adopt(std::string bytes, std::vector<uint64_t> ends) {
+    *this = NameTable();
+    bytes_ = std::move(bytes);
+    ends_ = std::move(ends);
+  }
+
+  // The names by id; the table is left empty.
+  std::shared_ptr<const IdMap> TakeIdMap() {
+    auto map = std::make_shared<const IdMap>(IdMap::OfNames(std::move(bytes_), std::move(ends_)));
+    *this = NameTable();
+    return map;
+  }
+
+ private:
+  static constexpr uint64_t kFirstSlots = 1024;
+
+  // Twice the slots, every name placed again.
+  void Grow() {
+    slots_.assign(2 * slots_.size(), NameSlot());
+    const uint64_t mask = slots_.size() - 1;
+    for (uint64_t id = 0; id < size(); ++id) {
+      uint64_t slot = hashes_[id] & mask;
+      while (!slots_[slot].empty()) slot = (slot + 1) & mask;
+      slots_[slot] = NameSlot::Of(Name(id), hashes_[id], id);
+    }
+  }
+
+  std::vector<NameSlot> slots_;   // open addressing; the ids are below kMostNames
+  std::string bytes_;             // the names one after the other
+  std::vector<uint64_t> ends_;    // the end of each in bytes_
+  std::vector<uint64_t> hashes_;  // the hash of each
+};
