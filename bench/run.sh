@@ -242,6 +242,20 @@ targets() {
         }'
     done
   done
+  # The id modes beside the plain reading of the same text, at every count.
+  for graph in rmat20 uniform20; do
+    for n in $THREADS; do
+      read -r -a plain <<< "$(fig "$graph|convert el→bin|$n")"
+      read -r -a compact <<< "$(fig "$graph|convert el→bin --compact|$n")"
+      read -r -a names <<< "$(fig "$graph|convert el→bin --names|$n")"
+      awk -v g="$graph" -v n="$n" -v p="${plain[0]}" -v c="${compact[0]}" -v m="${names[0]}" '
+        function met(ok) { return ok ? "met" : "**missed**" }
+        BEGIN {
+          if (p == "-" || c == "-" || m == "-") exit
+          printf "- %s at %s: `convert --compact` %.2f× the plain reading (≤ 1.3×: %s), `--names` %.2f× (≤ 2.5×: %s)\n", g, n == 1 ? "1 thread" : n " threads", c / p, met(c <= 1.3 * p), m / p, met(m <= 2.5 * p)
+        }'
+    done
+  done
   # Cost grows with the work: rmat22 holds 4.5× the records of rmat20.
   if [ -n "${FIGURES[rmat22|convert el→bin|1]:-}" ]; then
     for n in 1 "$ALL"; do
