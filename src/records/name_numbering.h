@@ -211,7 +211,7 @@ class NameNumbering {
     const uint32_t e = static_cast<uint32_t>(partition.entries.size());
     partition.entries.push_back(Entry{hash, static_cast<uint32_t>(c), i, 0});
     chunks_[c].first[i] = 1;
-    if (2 * partition.entries.size() <= partition.slots.size()) {
+    if (4 * partition.entries.size() <= 3 * partition.slots.size()) {
       partition.slots[slot] = e;
       return e;
     }

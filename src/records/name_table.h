@@ -123,7 +123,7 @@ class NameTable {
     bytes_.append(name.data(), name.size());
     ends_.push_back(bytes_.size());
     hashes_.push_back(hash);
-    if (2 * size() > slots_.size())
+    if (4 * size() > 3 * slots_.size())
       Grow();
     else
       slots_[slot] = NameSlot::Of(name, hash, id);
