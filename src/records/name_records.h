@@ -15,8 +15,11 @@
 
 #include "records/name_table.h"
 
-// Names: uint64_t IdOf(std::string_view name), NameTable::kMostNames when
-// there is no room for another node.
+// Names: void IdsOf(std::string_view first, std::string_view second,
+// uint64_t ids[2]), the ids of a record's two names in turn, NameTable::kMostNames
+// for a name that finds no room for another node (the second is then not
+// numbered). Both come at once so that the table can fetch both slots before
+// it needs either.
 template <typename Names>
 class NameRecordScanner {
  public:
@@ -101,11 +104,15 @@ class NameRecordScanner {
         carried_.append(name.data(), name.size());
         name = carried_;
       }
-      const uint64_t id = names_.IdOf(name);
+      if (field_ == 0) {
+        first_.assign(name.data(), name.size());
+      } else {
+        names_.IdsOf(first_, name, ends_);
+        for (const uint64_t id : ends_)
+          if (id == NameTable::kMostNames)
+            Refuse("more names than a graph holds (at most " + std::to_string(id) + ")");
+      }
       carried_.clear();
-      if (id == NameTable::kMostNames)
-        Refuse("more names than a graph holds (at most " + std::to_string(id) + ")");
-      ends_[field_] = id;
     }
     if (++field_ < width_) {
       state_ = kBetweenFields;
@@ -130,4 +137,5 @@ class NameRecordScanner {
   int field_ = 0;  // fields of the current record ended so far
   uint64_t ends_[2] = {0, 0};
   std::string carried_;  // the part of the current name in earlier pieces
+  std::string first_;    // the record's first name, numbered with the second
 };

@@ -61,7 +61,9 @@ class NameSyntax {
  private:
   struct Lookup {
     const NameNumbering& numbering;
-    uint64_t IdOf(std::string_view name) const { return numbering.Lookup(name); }
+    void IdsOf(std::string_view first, std::string_view second, uint64_t ids[2]) const {
+      numbering.LookupBoth(first, second, ids);
+    }
   };
 
   int width_;
