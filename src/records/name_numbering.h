@@ -113,19 +113,14 @@ class NameNumbering {
     result.Adopt(names_, ends_);
   }
 
-  // The id of a name of the input, once numbered.
-  uint64_t Lookup(std::string_view name) const { return Lookup(name, NameTable::HashOf(name)); }
-
-  // The ids of two names, their slots fetched before either is read.
-  void LookupBoth(std::string_view first, std::string_view second, uint64_t ids[2]) const {
-    const uint64_t first_hash = NameTable::HashOf(first), second_hash = NameTable::HashOf(second);
-    Prefetch(first_hash);
-    Prefetch(second_hash);
-    ids[0] = Lookup(first, first_hash);
-    ids[1] = Lookup(second, second_hash);
+  // Fetches the slot where the name of `hash` is looked up first.
+  void Prefetch(uint64_t hash) const {
+    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
+    __builtin_prefetch(&ids[hash & (ids.size() - 1)]);
   }
 
-  // Lookup with the name's hash.
+  // The id of a name of the input (its hash by NameTable::HashOf), once
+  // numbered.
   uint64_t Lookup(std::string_view name, uint64_t hash) const {
     const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
     const NameSlot key = NameSlot::Of(name, hash, 0);
@@ -141,11 +136,6 @@ class NameNumbering {
   static constexpr uint32_t kEmpty = UINT32_MAX;
 
   static uint64_t PartitionOf(uint64_t hash) { return hash >> 56; }
-
-  void Prefetch(uint64_t hash) const {
-    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
-    __builtin_prefetch(&ids[hash & (ids.size() - 1)]);
-  }
 
   // The distinct names of one chunk, and their local ids grouped by partition.
   struct ChunkNames {

@@ -61,9 +61,10 @@ class NameSyntax {
  private:
   struct Lookup {
     const NameNumbering& numbering;
-    void IdsOf(std::string_view first, std::string_view second, uint64_t ids[2]) const {
-      numbering.LookupBoth(first, second, ids);
+    uint64_t IdOf(std::string_view name, uint64_t hash) const {
+      return numbering.Lookup(name, hash);
     }
+    void Prefetch(uint64_t hash) const { numbering.Prefetch(hash); }
   };
 
   int width_;

@@ -112,17 +112,9 @@ class NameTable {
   // kMostNames when the table is full.
   uint64_t IdOf(std::string_view name) { return IdOf(name, HashOf(name)); }
 
-  // The ids of two names in turn, as IdOf (the second is not numbered when
-  // the first finds the table full); both slots are fetched before either is
-  // read, so that their cache misses overlap.
-  void IdsOf(std::string_view first, std::string_view second, uint64_t ids[2]) {
-    const uint64_t first_hash = HashOf(first), second_hash = HashOf(second);
-    if (!slots_.empty()) {
-      __builtin_prefetch(&slots_[first_hash & (slots_.size() - 1)]);
-      __builtin_prefetch(&slots_[second_hash & (slots_.size() - 1)]);
-    }
-    ids[0] = IdOf(first, first_hash);
-    ids[1] = ids[0] == kMostNames ? kMostNames : IdOf(second, second_hash);
+  // Fetches the slot where the name of `hash` is looked up first.
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
 
   // IdOf with the name's hash.
