@@ -113,9 +113,15 @@ class NameNumbering {
     result.Adopt(names_, ends_);
   }
 
-  // The id of a name of the input, once numbered.
-  uint64_t Lookup(std::string_view name) const {
-    const uint64_t hash = NameTable::HashOf(name);
+  // Fetches the slot where the name of `hash` is looked up first.
+  void Prefetch(uint64_t hash) const {
+    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
+    __builtin_prefetch(&ids[hash & (ids.size() - 1)]);
+  }
+
+  // The id of a name of the input (its hash by NameTable::HashOf), once
+  // numbered.
+  uint64_t Lookup(std::string_view name, uint64_t hash) const {
     const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
     const NameSlot key = NameSlot::Of(name, hash, 0);
     const auto name_of = [this](uint64_t id) { return NameOfId(id); };
@@ -211,7 +217,7 @@ class NameNumbering {
     const uint32_t e = static_cast<uint32_t>(partition.entries.size());
     partition.entries.push_back(Entry{hash, static_cast<uint32_t>(c), i, 0});
     chunks_[c].first[i] = 1;
-    if (2 * partition.entries.size() <= partition.slots.size()) {
+    if (4 * partition.entries.size() <= 3 * partition.slots.size()) {
       partition.slots[slot] = e;
       return e;
     }

@@ -15,15 +15,16 @@
 
 #include "records/name_table.h"
 
-// Names: uint64_t IdOf(std::string_view name), NameTable::kMostNames when
-// there is no room for another node.
+// Names: uint64_t IdOf(std::string_view name, uint64_t hash) (hash by
+// NameTable::HashOf), NameTable::kMostNames when there is no room for another
+// node; void Prefetch(uint64_t hash), a hint that the name of `hash` comes next.
 template <typename Names>
 class NameRecordScanner {
  public:
   // `width` fields a record (2 or 3), names numbered by `names`, lines
   // numbered from first_line + 1; `input_name` names the input in messages.
   NameRecordScanner(int width, Names& names, uint64_t first_line, const std::string& input_name)
-      : width_(width), names_(names), line_(first_line), input_name_(input_name) {}
+      : width_(width), table_(names), line_(first_line), input_name_(input_name) {}
 
   // Calls on_record(u, v) for every record that ends in [pos, end), in order;
   // false when it ends the input.
@@ -33,7 +34,7 @@ class NameRecordScanner {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsSeparator(*pos)) ++pos;
-          if (pos == end) return true;
+          if (pos == end) return EndPiece(on_record);
           if (*pos == '\n') {
             ++pos;
             ++line_;
@@ -51,20 +52,20 @@ class NameRecordScanner {
           while (pos < end && !IsSeparator(*pos) && *pos != '\n') ++pos;
           if (pos == end) {
             if (field_ < 2) carried_.append(reinterpret_cast<const char*>(begin), pos - begin);
-            return true;
+            return EndPiece(on_record);
           }
           if (!EndField(begin, pos, on_record)) return false;
           continue;
         }
         case kBetweenFields:
           while (pos < end && IsSeparator(*pos)) ++pos;
-          if (pos == end) return true;
-          if (*pos == '\n') Refuse("too few fields (a record is " + RecordText() + ")");
+          if (pos == end) return EndPiece(on_record);
+          if (*pos == '\n') return RefuseShortRecord(on_record);
           state_ = kInField;
           continue;
         case kRestOfLine: {
           const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
-          if (line_end == nullptr) return true;
+          if (line_end == nullptr) return EndPiece(on_record);
           pos = static_cast<const unsigned char*>(line_end) + 1;
           ++line_;
           state_ = kLineStart;
@@ -81,7 +82,10 @@ class NameRecordScanner {
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
     if (state_ == kInField && !EndField(nullptr, nullptr, on_record)) return;
-    if (state_ == kBetweenFields) Refuse("too few fields (a record is " + RecordText() + ")");
+    if (state_ == kBetweenFields)
+      RefuseShortRecord(on_record);
+    else
+      Settle(on_record);
   }
 
  private:
@@ -92,42 +96,110 @@ class NameRecordScanner {
   }
 
   // The field ends; its last part is [begin, end) of the current piece, the
-  // rest carried from earlier pieces.
+  // rest carried from earlier pieces. A record's names are numbered when the
+  // next record ends (or the piece, or a line is refused): their slots are
+  // fetched now, so that the cache misses of a record overlap the scan of the
+  // next.
   template <typename OnRecord>
   bool EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
     if (field_ < 2) {
       std::string_view name(reinterpret_cast<const char*>(begin), end - begin);
       if (!carried_.empty()) {
         carried_.append(name.data(), name.size());
-        name = carried_;
+        held_[field_].swap(carried_);
+        name = held_[field_];
+        carried_.clear();
       }
-      const uint64_t id = names_.IdOf(name);
-      carried_.clear();
-      if (id == NameTable::kMostNames)
-        Refuse("more names than a graph holds (at most " + std::to_string(id) + ")");
-      ends_[field_] = id;
+      names_[field_] = name;
     }
     if (++field_ < width_) {
       state_ = kBetweenFields;
       return true;
     }
     state_ = kRestOfLine;
-    return on_record(ends_[0], ends_[1]);
+    const uint64_t hashes[2] = {NameTable::HashOf(names_[0]), NameTable::HashOf(names_[1])};
+    table_.Prefetch(hashes[0]);
+    table_.Prefetch(hashes[1]);
+    if (!Settle(on_record)) return false;
+    for (int k = 0; k < 2; ++k) {
+      // A name held apart (it spans pieces) goes with its record.
+      if (names_[k].data() == held_[k].data()) {
+        pending_held_[k].swap(held_[k]);
+        pending_names_[k] = pending_held_[k];
+      } else {
+        pending_names_[k] = names_[k];
+      }
+      pending_hashes_[k] = hashes[k];
+    }
+    pending_line_ = line_;
+    pending_ = true;
+    return true;
+  }
+
+  // The piece ends: the pending record is settled, and the names of a record
+  // it cuts are held apart from it.
+  template <typename OnRecord>
+  bool EndPiece(OnRecord& on_record) {
+    if (state_ == kInField || state_ == kBetweenFields)
+      for (int k = 0; k < field_ && k < 2; ++k)
+        if (names_[k].data() != held_[k].data()) {
+          held_[k].assign(names_[k].data(), names_[k].size());
+          names_[k] = held_[k];
+        }
+    return Settle(on_record);
+  }
+
+  // The pending record numbered and passed on; false when it ends the input.
+  template <typename OnRecord>
+  bool Settle(OnRecord& on_record) {
+    if (!pending_) return true;
+    pending_ = false;
+    uint64_t ids[2];
+    for (int k = 0; k < 2; ++k)
+      ids[k] = Number(pending_names_[k], pending_hashes_[k], pending_line_);
+    return on_record(ids[0], ids[1]);
+  }
+
+  uint64_t Number(std::string_view name, uint64_t hash, uint64_t line) {
+    const uint64_t id = table_.IdOf(name, hash);
+    if (id == NameTable::kMostNames)
+      RefuseAt(line, "more names than a graph holds (at most " + std::to_string(id) + ")");
+    return id;
+  }
+
+  // A line that ends before its record: the records before it first, then
+  // the names it has, as a scan that numbers each as it ends would.
+  template <typename OnRecord>
+  bool RefuseShortRecord(OnRecord& on_record) {
+    if (!Settle(on_record)) return false;
+    for (int k = 0; k < field_ && k < 2; ++k)
+      Number(names_[k], NameTable::HashOf(names_[k]), line_);
+    RefuseAt(line_, "too few fields (a record is " + RecordText() + ")");
   }
 
   std::string RecordText() const { return width_ == 2 ? "two names" : "two names and a weight"; }
 
-  [[noreturn]] void Refuse(const std::string& what) const {
-    throw std::runtime_error("line " + std::to_string(line_ + 1) + " of " + input_name_ + ": " +
+  // `line` lines ended before the refused one.
+  [[noreturn]] void RefuseAt(uint64_t line, const std::string& what) const {
+    throw std::runtime_error("line " + std::to_string(line + 1) + " of " + input_name_ + ": " +
                              what);
   }
 
   int width_;
-  Names& names_;
+  Names& table_;
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
   int field_ = 0;  // fields of the current record ended so far
-  uint64_t ends_[2] = {0, 0};
+  // The names of the current record: in the piece being fed, or in held_
+  // when a name spans pieces.
+  std::string_view names_[2];
+  std::string held_[2];
   std::string carried_;  // the part of the current name in earlier pieces
+  // The last record that ended, not yet numbered nor passed on.
+  bool pending_ = false;
+  std::string_view pending_names_[2];  // valid until the piece ends: it is settled there
+  std::string pending_held_[2];
+  uint64_t pending_hashes_[2] = {0, 0};
+  uint64_t pending_line_ = 0;
 };

@@ -61,7 +61,10 @@ class NameSyntax {
  private:
   struct Lookup {
     const NameNumbering& numbering;
-    uint64_t IdOf(std::string_view name) const { return numbering.Lookup(name); }
+    uint64_t IdOf(std::string_view name, uint64_t hash) const {
+      return numbering.Lookup(name, hash);
+    }
+    void Prefetch(uint64_t hash) const { numbering.Prefetch(hash); }
   };
 
   int width_;

@@ -4,7 +4,7 @@
 // chunk in the parallel numbering (records/name_numbering.h).
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +23,49 @@ inline bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The first 8 bytes of `name` as a little-endian word, zeros after a shorter
+// name. Two loads that may overlap, never a byte outside the name: a name
+// may end at the end of a mapped input.
+inline uint64_t NameHead(std::string_view name) {
+  const size_t n = name.size();
+  const char* p = name.data();
+  if (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return uint64_t{low} | uint64_t{high} << (8 * (n - 4));
+  }
+  uint64_t head = 0;
+  for (size_t k = 0; k < n; ++k) head |= uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  return head;
+}
+
+// A hash of a name: its words multiplied and folded, one word for a name of
+// at most 8 bytes (most are), then a final mix so that the low bits (the
+// slot), the middle (the tag of a slot) and the top byte (the partition of
+// the parallel numbering) all depend on every byte.
+inline uint64_t NameHash(std::string_view name) {
+  constexpr uint64_t kOdd = 0x9e3779b97f4a7c15u;
+  const size_t n = name.size();
+  uint64_t hash = (n + 1) * kOdd ^ NameHead(name);
+  for (size_t at = 8; at < n; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + std::min(at, n - 8), 8);
+    hash = (hash ^ (hash >> 31)) * kOdd ^ word;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53u;
+  hash ^= hash >> 33;
+  return hash;
+}
+
 // A slot of a table of names: the name's first 8 bytes, its length and part
 // of its hash, and its id. Most names are short, and one of at most 8 bytes
 // is compared in its slot alone, without reading the names.
@@ -34,9 +77,7 @@ struct NameSlot {
 
   static NameSlot Of(std::string_view name, uint64_t hash, uint64_t id) {
     NameSlot slot;
-    const size_t head_bytes = std::min<size_t>(name.size(), 8);
-    for (size_t k = 0; k < head_bytes; ++k)
-      slot.head |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * k);
+    slot.head = NameHead(name);
     slot.tag = static_cast<uint32_t>(hash >> 40) << 8 |
                static_cast<uint32_t>(std::min<size_t>(name.size(), 255));
     slot.id = static_cast<uint32_t>(id);
@@ -60,7 +101,7 @@ class NameTable {
 
   uint64_t size() const { return ends_.size(); }
 
-  static uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+  static uint64_t HashOf(std::string_view name) { return NameHash(name); }
   std::string_view Name(uint64_t id) const {
     const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
     return std::string_view(bytes_.data() + begin, ends_[id] - begin);
@@ -69,8 +110,15 @@ class NameTable {
 
   // The id of `name`, a new one (the next) on its first appearance, or
   // kMostNames when the table is full.
-  uint64_t IdOf(std::string_view name) {
-    const uint64_t hash = HashOf(name);
+  uint64_t IdOf(std::string_view name) { return IdOf(name, HashOf(name)); }
+
+  // Fetches the slot where the name of `hash` is looked up first.
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+
+  // IdOf with the name's hash.
+  uint64_t IdOf(std::string_view name, uint64_t hash) {
     if (slots_.empty()) slots_.resize(kFirstSlots);  // made on first use
     const NameSlot key = NameSlot::Of(name, hash, 0);
     const auto name_of = [this](uint64_t id) { return Name(id); };
@@ -82,7 +130,7 @@ class NameTable {
     bytes_.append(name.data(), name.size());
     ends_.push_back(bytes_.size());
     hashes_.push_back(hash);
-    if (2 * size() > slots_.size())
+    if (4 * size() > 3 * slots_.size())
       Grow();
     else
       slots_[slot] = NameSlot::Of(name, hash, id);
