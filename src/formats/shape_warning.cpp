@@ -6,26 +6,25 @@
 #include <vector>
 
 #include "formats/input_warnings.h"
+#include "io/text_lines.h"
 
 namespace {
 
 using Fields = std::vector<std::string_view>;
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
-
 Fields SplitFields(std::string_view line) {
   Fields fields;
   size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && IsSeparator(line[at])) ++at;
+    while (at < line.size() && IsFieldSeparator(line[at])) ++at;
     const size_t begin = at;
-    while (at < line.size() && !IsSeparator(line[at])) ++at;
+    while (at < line.size() && !IsFieldSeparator(line[at])) ++at;
     if (at > begin) fields.push_back(line.substr(begin, at - begin));
   }
   return fields;
 }
 
-bool IsComment(const Fields& fields) { return fields[0][0] == '#' || fields[0][0] == '%'; }
+bool IsComment(const Fields& fields) { return IsCommentStart(fields[0][0]); }
 
 struct DataLine {
   std::string_view text;
@@ -63,7 +62,7 @@ bool AllDigits(const Fields& fields) {
 // The line as the warning quotes it: without its CR and trailing blanks, cut short when long.
 std::string Quoted(std::string_view text) {
   constexpr size_t kLongest = 60;
-  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsFieldSeparator(text.back())) text.remove_suffix(1);
   const bool cut = text.size() > kLongest;
   return "'" + std::string(text.substr(0, kLongest)) + (cut ? "..." : "") + "'";
 }

@@ -14,6 +14,15 @@
 
 constexpr uint64_t kLineViewBytes = 4096;
 
+// What separates the fields of a line in the line-structured readers and the
+// look at a file's first lines: blanks, tabs, commas, and the CR of a CRLF end.
+inline bool IsFieldSeparator(unsigned char byte) {
+  return byte == ' ' || byte == '\t' || byte == ',' || byte == '\r';
+}
+
+// The first non-blank byte of a comment line there: SNAP's '#', KONECT's '%'.
+inline bool IsCommentStart(unsigned char byte) { return byte == '#' || byte == '%'; }
+
 // 0, then one boundary about every chunk_bytes, each just past a line feed,
 // then size. passed(begin, end) is told of each stretch between bounds once
 // the search has moved past it, as SplitAtSeparators (io/number_chunks.h) does.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/input.h"
+#include "io/text_lines.h"
 
 // Reads the lines of `input` up to and including its header; returns how
 // many, for the line numbers of the records after it.
@@ -14,7 +15,7 @@ inline uint64_t SkipHeaderLine(GraphInput& input) {
   while (input.ReadLine(line)) {
     ++lines;
     const uint64_t first = line.find_first_not_of(" \t,\r");
-    if (first != std::string::npos && line[first] != '#' && line[first] != '%') break;
+    if (first != std::string::npos && !IsCommentStart(line[first])) break;
   }
   return lines;
 }

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "io/text_lines.h"
+
 class LineRecordScanner {
  public:
   // `width` fields a record (2 or 3), ids below id_bound, lines numbered from
@@ -28,14 +30,14 @@ class LineRecordScanner {
     for (;;) {
       switch (state_) {
         case kLineStart:
-          while (pos < end && IsSeparator(*pos)) ++pos;
+          while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
           if (*pos == '\n') {
             ++pos;
             ++line_;
             continue;
           }
-          if (*pos == '#' || *pos == '%') {
+          if (IsCommentStart(*pos)) {
             state_ = kRestOfLine;
             continue;
           }
@@ -50,7 +52,7 @@ class LineRecordScanner {
           for (unsigned digit; pos < end && (digit = static_cast<unsigned>(*pos - '0')) < 10; ++pos)
             value = std::min(value * 10 + digit, kCapped);  // capped so that it cannot wrap
           value_ = value;
-          for (; pos < end && !IsSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
+          for (; pos < end && !IsFieldSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
           if (pos == end) {
             Carry(begin, end);
             return true;
@@ -59,7 +61,7 @@ class LineRecordScanner {
           continue;
         }
         case kBetweenFields:
-          while (pos < end && IsSeparator(*pos)) ++pos;
+          while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
           if (*pos == '\n') Refuse("too few fields (a record is " + RecordText() + ")");
           StartField();
@@ -94,10 +96,6 @@ class LineRecordScanner {
   enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
   static constexpr uint64_t kCapped = uint64_t{1} << 40;
   static constexpr uint64_t kShownBytes = 40;
-
-  static bool IsSeparator(unsigned char byte) {
-    return byte == ' ' || byte == '\t' || byte == ',' || byte == '\r';
-  }
 
   void StartField() {
     state_ = kInField;

@@ -40,7 +40,7 @@ class LineSyntax {
     while (pos < chunk_end) {
       const void* feed = std::memchr(pos, '\n', static_cast<size_t>(chunk_end - pos));
       const unsigned char* line_end = feed ? static_cast<const unsigned char*>(feed) : chunk_end;
-      if (line_end - pos >= 3 && *pos != '#' && *pos != '%') ++count.records;
+      if (line_end - pos >= 3 && !IsCommentStart(*pos)) ++count.records;
       if (feed == nullptr) break;
       ++count.units;
       pos = line_end + 1;

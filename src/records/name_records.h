@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/text_lines.h"
 #include "records/name_table.h"
 
 // Names: uint64_t IdOf(std::string_view name, uint64_t hash) (hash by
@@ -33,14 +34,14 @@ class NameRecordScanner {
     for (;;) {
       switch (state_) {
         case kLineStart:
-          while (pos < end && IsSeparator(*pos)) ++pos;
+          while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
           if (*pos == '\n') {
             ++pos;
             ++line_;
             continue;
           }
-          if (*pos == '#' || *pos == '%') {
+          if (IsCommentStart(*pos)) {
             state_ = kRestOfLine;
             continue;
           }
@@ -49,7 +50,7 @@ class NameRecordScanner {
           continue;
         case kInField: {
           const unsigned char* const begin = pos;
-          while (pos < end && !IsSeparator(*pos) && *pos != '\n') ++pos;
+          while (pos < end && !IsFieldSeparator(*pos) && *pos != '\n') ++pos;
           if (pos == end) {
             if (field_ < 2) carried_.append(reinterpret_cast<const char*>(begin), pos - begin);
             return EndPiece(on_record);
@@ -58,7 +59,7 @@ class NameRecordScanner {
           continue;
         }
         case kBetweenFields:
-          while (pos < end && IsSeparator(*pos)) ++pos;
+          while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
           if (*pos == '\n') return RefuseShortRecord(on_record);
           state_ = kInField;
@@ -90,10 +91,6 @@ class NameRecordScanner {
 
  private:
   enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
-
-  static bool IsSeparator(unsigned char byte) {
-    return byte == ' ' || byte == '\t' || byte == ',' || byte == '\r';
-  }
 
   // The field ends; its last part is [begin, end) of the current piece, the
   // rest carried from earlier pieces. A record's names are numbered when the
