@@ -296,7 +296,7 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   // Beside the graph, the peel in rounds holds the degrees, the queue and the
   // live list throughout (the sequential peel checks its own arrays).
   CheckPeakFits("computing the core numbers", n,
-                HeldBytes(graph) + 3 * uint64_t{n} * sizeof(node_t));
+                graph.HeldBytes() + 3 * uint64_t{n} * sizeof(node_t));
   if (n == 0) return CoreNumbersOfTheSequentialPeel(graph);
   const EntryLists lists(graph);
   // Lists that would stop the sequential peel are rare, and only it knows

@@ -122,7 +122,7 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   // Beside the graph: the buckets, the order and the core values.
   CheckPeakFits(
       "computing the degeneracy order", n,
-      HeldBytes(graph) + DegreeBuckets::Bytes(n, max_degree) + 2 * uint64_t{n} * sizeof(node_t));
+      graph.HeldBytes() + DegreeBuckets::Bytes(n, max_degree) + 2 * uint64_t{n} * sizeof(node_t));
   DegreeBuckets buckets(n, max_degree);
   for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
 

@@ -15,7 +15,7 @@ GraphSummary SummarizeGraph(const Graph& graph) {
   const Span<edge_t> offsets = graph.offset_data();
   const Span<node_t> targets = graph.edge_data();
   CheckNodeArraysFit(n, sizeof(edge_t));
-  CheckPeakFits("summarizing the degrees", n, HeldBytes(graph) + n * sizeof(edge_t));
+  CheckPeakFits("summarizing the degrees", n, graph.HeldBytes() + n * sizeof(edge_t));
   std::vector<edge_t> degrees(n, 0);
   const uint64_t chunks = (n + grain::kSummaryNodes - 1) / grain::kSummaryNodes;
   FirstError error;

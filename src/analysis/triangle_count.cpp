@@ -114,7 +114,7 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   const ScopedPhase phase("counting triangles");
   const EntryLists lists(graph);
   ProgressReporter progress("Triangle counting");
-  const Survey survey = SurveyLists(lists, HeldBytes(graph));
+  const Survey survey = SurveyLists(lists, graph.HeldBytes());
   if (survey.bad_entry != kNoEntry) {
     // The entries before it are the edges the loop would have visited.
     progress.advance(survey.bad_entry);

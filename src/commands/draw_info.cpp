@@ -13,7 +13,6 @@
 #include "drawing/sort_by_color.h"
 #include "flag_options.h"
 #include "graph/graph.h"
-#include "graph/memory_limit.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
 #include "io/output_file.h"
@@ -53,7 +52,7 @@ void DrawingInfoMain() {
   CheckHoldsNodes(order_path, order.size(), n);
   CheckNodeIds(order_path, order, n);
 
-  const NodePixels pixels = LayOut(order, n, HeldBytes(*graph));
+  const NodePixels pixels = LayOut(order, n, graph->HeldBytes());
   std::vector<edge_info_t> records = BuildRecords(*graph, pixels.colors);
   {
     const ScopedPhase phase("sorting edges");

@@ -121,7 +121,7 @@ std::vector<edge_t> CountDegrees(const Graph& graph) {
     ThrowTargetOutOfRange(graph, bad_entry);
   }
   CheckNodeArraysFit(n, sizeof(edge_t));
-  CheckPeakFits("counting the degrees", n, HeldBytes(graph) + n * sizeof(edge_t));
+  CheckPeakFits("counting the degrees", n, graph.HeldBytes() + n * sizeof(edge_t));
   // A node's count grows at most once per adjacency entry, so it fits an edge_t.
   std::vector<edge_t> degrees(n, 0);
 #pragma omp parallel for schedule(dynamic, 1)

@@ -55,6 +55,11 @@ class Graph {
   // The original ids or names of a graph read with --compact or --names; null
   // when the node ids are the ids of the input.
   virtual std::shared_ptr<const IdMap> id_map() const { return nullptr; }
+  // The bytes of the lists on the heap, for the memory checks of the phases
+  // that hold the graph beside their own arrays. Lists used in place from a
+  // mapped file count none: their pages are the file's, which the system drops
+  // and reads again as it needs.
+  virtual uint64_t HeldBytes() const { return 0; }
 
   static std::map<std::string, Reader>& Readers();
   static std::map<std::string, Writer>& Writers();

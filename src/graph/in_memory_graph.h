@@ -28,6 +28,9 @@ class InMemoryGraph : public Graph {
     return record_counts_ ? &*record_counts_ : nullptr;
   }
   std::shared_ptr<const IdMap> id_map() const override { return id_map_; }
+  uint64_t HeldBytes() const override {
+    return offsets_.size() * sizeof(edge_t) + targets_.size() * sizeof(node_t);
+  }
 
   std::vector<edge_t> offsets_;
   // Its builders fill it in parallel right after sizing it.

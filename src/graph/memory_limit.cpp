@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "graph/in_memory_graph.h"
-
 namespace {
 
 constexpr uint64_t kNoLimit = UINT64_MAX;
@@ -92,10 +90,4 @@ void CheckPeakFits(const std::string& doing, uint64_t nodes, uint64_t bytes) {
   throw std::runtime_error("Out of memory: " + doing + " of " + std::to_string(nodes) +
                            " nodes needs " + std::to_string(bytes) + " bytes, more than the " +
                            std::to_string(memory) + " bytes available");
-}
-
-uint64_t HeldBytes(const Graph& graph) {
-  const auto* in_memory = dynamic_cast<const InMemoryGraph*>(&graph);
-  if (in_memory == nullptr) return 0;
-  return in_memory->offsets_.size() * sizeof(edge_t) + in_memory->targets_.size() * sizeof(node_t);
 }

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <string>
 
-class Graph;
-
 void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node);
 
 // The arrays of a phase may each fit and still not fit together, beside what
@@ -19,11 +17,6 @@ void CheckNodeArraysFit(uint64_t nodes, uint64_t bytes_per_node);
 // allocates, with "Out of memory: <doing> of <nodes> nodes needs <bytes>
 // bytes, more than the <memory> bytes available" (the same memory as above).
 void CheckPeakFits(const std::string& doing, uint64_t nodes, uint64_t bytes);
-
-// The bytes of a graph's arrays on the heap: an InMemoryGraph's offsets and
-// targets. Lists used in place from a mapped file count none: their pages
-// are the file's, which the system drops and reads again as it needs.
-uint64_t HeldBytes(const Graph& graph);
 
 // From now on, CheckNodeArraysFit and CheckPeakFits measure against `bytes` in place of the
 // memory here; 0 returns to the memory here. For the fuzz targets, whose

@@ -117,7 +117,7 @@ TEST(CheckPeakFits, RefusesAPeakPastTheMemoryNamingThePhaseAndItsNodes) {
             "Out of memory: sorting of 5 nodes needs 1048577 bytes, more than the 1048576 bytes "
             "available");
   SetMemoryLimitForTesting(0);
-  EXPECT_EQ(HeldBytes(FromLists({{1, 2}, {0}, {0}, {}})), 5 * 4 + 4 * 4u);
+  EXPECT_EQ(FromLists({{1, 2}, {0}, {0}, {}}).HeldBytes(), 5 * 4 + 4 * 4u);
 }
 
 // K513 with both directions: 514 offsets and 262656 entries of 4 bytes, just
@@ -136,7 +136,7 @@ TEST(CheckPeakFits, EveryKernelCountsTheGraphBesideItsOwnArrays) {
       {[&] { ComputeCoreNumbers(graph); }, "computing the core numbers of 513 nodes needs 1058836"},
       {[&] { ComputeDegeneracyOrder(graph); },
        "computing the degeneracy order of 513 nodes needs 1064992"},
-      {[&] { LayOut(Span<uint64_t>(order.data(), order.size()), 513, HeldBytes(graph)); },
+      {[&] { LayOut(Span<uint64_t>(order.data(), order.size()), 513, graph.HeldBytes()); },
        "computing the layout of 513 nodes needs 1067557"},
   };
   SetMemoryLimitForTesting(1 << 20);
