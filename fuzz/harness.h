@@ -1,6 +1,7 @@
 #pragma once
-// Shared pieces of the fuzz targets: the fuzzer's bytes as files on a memory
-// file system, quiet progress output, and the checks of a graph read back.
+// Shared pieces of the fuzz targets: the thread count of a run, the fuzzer's
+// bytes as files on a memory file system, quiet progress output, and the
+// checks of a graph read back.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,11 @@ namespace fuzz {
 
 // Drops progress lines and results: they are not what is being fuzzed.
 void Silence();
+
+// Every target's input starts with a byte whose low two bits are the threads
+// of the run, 1 to 4: sets them for the reads and commands that follow and
+// drops the byte. False when the input is empty.
+bool TakeThreadCount(const uint8_t*& data, size_t& size);
 
 // The path of `name` in a scratch folder of this process; a name with a '/'
 // gets its folder created.
@@ -39,7 +45,8 @@ void WalkGraph(const Graph& graph);
 void WriteGraph(const Graph& graph, const std::string& format);
 
 // Runs one sgraph invocation (the words after the program name) with the
-// command line of the executable; runtime errors are refusals.
+// command line of the executable, on the threads TakeThreadCount set; runtime
+// errors are refusals.
 void RunCommand(const std::vector<std::string>& args);
 
 }  // namespace fuzz
