@@ -4,7 +4,7 @@
 // oly) unless bit 4 picks mtx, bit 2 the options, bit 3 compression of the
 // kind in bits 5-6 (gzip, bzip2, xz, zstd), bit 7 --lines. The second byte
 // picks the id options: bit 0 --compact, bit 1 --names, bit 2 --header, bit 3
-// --save-ids. Plain input that starts with magic bytes reaches the
+// --save-ids (with one of the first two). Plain input that starts with magic bytes reaches the
 // decompressors with damaged data.
 #include "compressed_text.h"
 #include "flags.h"
@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   flags::compact = data[1] & 1;
   flags::names = (data[1] >> 1) & 1;
   flags::header = (data[1] >> 2) & 1;
-  flags::save_ids = (data[1] >> 3) & 1 ? fuzz::ScratchPath("ids.txt") : "";
+  // Without --compact or --names the ids saved are the node numbers, up to
+  // 131072 lines of 0 to n-1 a run, which the fuzzer would spend its time on:
+  // bit 3 saves the ids of the two modes that number nodes anew.
+  const bool save_ids = (data[1] >> 3) & 1 && (flags::compact || flags::names);
+  flags::save_ids = save_ids ? fuzz::ScratchPath("ids.txt") : "";
   data += 2;
   size -= 2;
 

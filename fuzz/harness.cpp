@@ -22,9 +22,14 @@
 // the seeds, some naming a node near 4 billion, are refused or read the same
 // on every machine.
 //
-// The threads start at one, not every CPU: the fuzzer runs one input after
-// the other, and a team of every CPU on each would cost more than the input.
+// The threads start at one, not every CPU: the fuzzer runs one small input
+// after the other, and a team of every CPU on each would cost more than the
+// input. Idle threads sleep rather than spin between the parallel regions
+// (unless the environment says otherwise): a spinning thread took a CPU from
+// the other workers and cut the runs of a worker by more than half. The
+// OpenMP runtime of the fuzz build reads the setting at its first call.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("OMP_WAIT_POLICY", "passive", /*overwrite=*/0);
   SetMemoryLimitForTesting(1 << 20);
   SetThreadCount(1);
   return 0;
@@ -112,7 +117,7 @@ std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& p
   flags::input_file = path;
   flags::input_format = format;
   try {
-    return Graph::Readers().at(format)(options);
+    return Graph::Read(options);
   } catch (const std::runtime_error&) {
     return nullptr;
   }

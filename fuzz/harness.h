@@ -32,8 +32,9 @@ std::string WriteInput(const std::string& name, const std::string& bytes);
 // so that one input can describe a folder of data files.
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, size_t parts);
 
-// Reads the graph in `format` from `path`; a runtime error is a refusal and
-// returns null. Anything else escapes and fails the run.
+// Reads the graph in `format` from `path` as a command does (Graph::Read, which
+// refuses the options of el and tsv for other formats); a runtime error is a
+// refusal and returns null. Anything else escapes and fails the run.
 std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& path, int options);
 
 // Walks every list through the Graph interface and checks the invariants a
