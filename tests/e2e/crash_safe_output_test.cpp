@@ -21,6 +21,7 @@
 
 #include "run.h"
 #include "temp_dir.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ class Child {
     std::string stdin_path = "/dev/null";
     std::string stderr_path;  // empty: the pipe
     bool close_stderr = false;
+    int stdout_fd = -1;  // -1: /dev/null
   };
 
   explicit Child(const std::vector<std::string>& args) : Child(args, Options()) {}
@@ -46,7 +48,7 @@ class Child {
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
       dup2(open(options.stdin_path.c_str(), O_RDONLY), 0);
-      dup2(open("/dev/null", O_WRONLY), 1);
+      dup2(options.stdout_fd >= 0 ? options.stdout_fd : open("/dev/null", O_WRONLY), 1);
       if (options.close_stderr)
         close(2);
       else if (!options.stderr_path.empty())
@@ -55,6 +57,9 @@ class Child {
         dup2(pipe_fds[1], 2);
       close(pipe_fds[0]);
       close(pipe_fds[1]);
+      signal(SIGPIPE, SIG_DFL);    // as from a shell, whatever the test process does with it
+      const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would dump one
+      setrlimit(RLIMIT_CORE, &no_core);
       if (options.file_size_limit > 0) {
         const rlimit limit{options.file_size_limit, options.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -69,6 +74,7 @@ class Child {
     err_fd_ = pipe_fds[0];
   }
 
+  pid_t pid() const { return pid_; }
   void Signal(int number) const { kill(pid_, number); }
 
   // Standard error to its end, then the exit status: 128 + the signal's
@@ -174,16 +180,27 @@ TEST(CrashSafeOutput, AFileSizeLimitLeavesTheOldFilesAndNoTemporaryFile) {
 }
 
 // The run is held where two files of the folder are written and the third,
-// a pipe nobody reads, is being opened; the signal removes the two.
+// a pipe nobody reads, is being opened; the signal removes the two. The three
+// that end the run with a line say so; the others take their default action
+// once the files are removed, as without the handlers.
 TEST(CrashSafeOutput, SignalsRemoveTheTemporaryFilesAndKeepTheOldOnes) {
   TempDir inputs;
   WriteFile(inputs / "big.el", BigGraph());
+  const std::string result_line = LastLine(RunSgraph({"degeneracy", "-i", inputs / "big.el"}));
   const struct {
     int number;
-    const char* message;
+    std::string last_line;
   } signals[] = {{SIGINT, "Interrupted by signal 2 (SIGINT)"},
                  {SIGTERM, "Interrupted by signal 15 (SIGTERM)"},
-                 {SIGHUP, "Interrupted by signal 1 (SIGHUP)"}};
+                 {SIGHUP, "Interrupted by signal 1 (SIGHUP)"},
+                 {SIGPIPE, result_line},
+                 {SIGQUIT, result_line},
+                 {SIGXCPU, result_line},
+                 {SIGALRM, result_line},
+                 {SIGUSR1, result_line},
+                 {SIGUSR2, result_line},
+                 {SIGVTALRM, result_line},
+                 {SIGPROF, result_line}};
   for (const auto& s : signals) {
     TempDir dir;
     WriteFile(dir / "degen_order.dat", "old order");
@@ -191,17 +208,17 @@ TEST(CrashSafeOutput, SignalsRemoveTheTemporaryFilesAndKeepTheOldOnes) {
     ASSERT_EQ(mkfifo((dir / "kcoresize.dat").c_str(), 0600), 0);
     const Lines files = FilesIn(dir.path());
     Child child({"degeneracy", "-i", inputs / "big.el", "-s", dir.path()});
-    for (int wait = 0; wait < 10000 && FilesIn(dir.path()).size() < files.size() + 2; ++wait)
+    for (int wait = 0; wait < 10000 && TempFilesOf(child.pid(), dir.path()).size() < 2; ++wait)
       usleep(1000);
-    const bool held = FilesIn(dir.path()).size() == files.size() + 2;
+    const bool held = TempFilesOf(child.pid(), dir.path()).size() == 2;
     child.Signal(held ? s.number : SIGKILL);
     const RunResult run = child.Wait();
-    ASSERT_TRUE(held) << s.message << ": the temporary files never appeared";
-    EXPECT_EQ(run.exit_code, 128 + s.number) << s.message;
-    EXPECT_EQ(LastLine(run), s.message);
-    EXPECT_EQ(FilesIn(dir.path()), files) << s.message;
-    EXPECT_EQ(ReadFile(dir / "degen_order.dat"), "old order") << s.message;
-    EXPECT_EQ(ReadFile(dir / "rev_degen_order.dat"), "old inverse") << s.message;
+    ASSERT_TRUE(held) << s.number << ": the temporary files never appeared";
+    EXPECT_EQ(run.exit_code, 128 + s.number) << s.number;
+    EXPECT_EQ(LastLine(run), s.last_line) << s.number;
+    EXPECT_EQ(FilesIn(dir.path()), files) << s.number;
+    EXPECT_EQ(ReadFile(dir / "degen_order.dat"), "old order") << s.number;
+    EXPECT_EQ(ReadFile(dir / "rev_degen_order.dat"), "old inverse") << s.number;
   }
 }
 
