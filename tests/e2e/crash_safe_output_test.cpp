@@ -8,8 +8,10 @@
 // or a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -361,6 +363,137 @@ TEST(CrashSafeOutput, DevicesAreWrittenDirectly) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "null.el"));
   EXPECT_EQ(FilesIn(dir / "deg"), Lines{"kcoresize.dat"});  // the two before it not put in place
+}
+
+// Standard output by any of its names, a pipe or a socket: written directly,
+// every byte there.
+TEST(CrashSafeOutput, StandardOutputByAnyNameIsWrittenDirectly) {
+  const std::string el = RunSgraph({"convert", "-i", Fixture("tiny.el"), "-F", "el"}).out;
+  for (const bool socket : {false, true}) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      const std::string what = std::string(name) + (socket ? " on a socket" : " into a pipe");
+      int ends[2];
+      ASSERT_EQ(socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends), 0);
+      Child::Options options;
+      options.stdout_fd = ends[1];
+      Child child({"convert", "-i", Fixture("tiny.el"), "-F", "el", "-o", name}, options);
+      close(ends[1]);
+      std::string out;
+      char block[4096];
+      for (ssize_t got; (got = read(ends[0], block, sizeof block)) > 0;) out.append(block, got);
+      close(ends[0]);
+      const RunResult run = child.Wait();
+      EXPECT_EQ(run.exit_code, 0) << what << run.err;
+      EXPECT_EQ(out, el) << what;
+    }
+  }
+}
+
+// A descriptor link to a deleted file reads as "<path> (deleted)": no such
+// file is made, and the run is refused.
+TEST(CrashSafeOutput, ADescriptorLinkToADeletedFileIsRefused) {
+  TempDir dir;
+  for (const std::string name : {"/proc/self/fd/3", "/dev/fd/3"}) {
+    const RunResult run =
+        RunSgraphInShell("exec 3> " + dir / "del.el" + "; rm " + dir / "del.el" + "; ",
+                         {"convert", "-i", Fixture("tiny.el"), "-F", "el", "-o", name});
+    EXPECT_EQ(run.exit_code, 1) << name;
+    EXPECT_EQ(run.ErrLines(),
+              (Lines{"Cannot write " + name + ": it is a file that was deleted",
+                     name + ": the descriptor it names holds a deleted file, which cannot be "
+                            "replaced; name a file in a folder instead"}))
+        << name;
+    EXPECT_EQ(FilesIn(dir.path()), Lines{}) << name;
+  }
+}
+
+// Every kind of output is held in a temporary file while the run opens its
+// last output, a pipe: killed there (SIGKILL), or by a pipe whose reader went
+// away (SIGPIPE, where that output is larger than the pipe holds), the run
+// leaves the old files and nothing else.
+TEST(CrashSafeOutput, SigkillAndSigpipeLeaveNoTemporaryFileOfAnyOutput) {
+  TempDir inputs;
+  MakeFolders(inputs);
+  const std::string big = inputs / "big.el", path = inputs / "path.el";
+  std::string path_edges;  // a path of 100000 edges: its el is far larger than a pipe holds
+  for (uint64_t k = 0; k < 100000; ++k)
+    path_edges += std::to_string(k) + ' ' + std::to_string(k + 1) + '\n';
+  WriteFile(path, path_edges);
+  const struct {
+    const char* what;
+    Lines args;  // "@" stands for the case's folder
+    Lines held;  // the old files, written anew before the pipe
+    std::string pipe;
+    bool larger_than_a_pipe;
+  } cases[] = {
+      {"an el graph before its labels",
+       {"permute", "-i", big, "--by-degree", "-o", "@/g.el", "--save-permutation", "@/labels"},
+       {"g.el"},
+       "labels",
+       false},
+      {"a bin graph before its labels",
+       {"permute", "-i", big, "--by-degree", "-o", "@/g.bin", "--save-permutation", "@/labels"},
+       {"g.bin"},
+       "labels",
+       false},
+      {"the ids before the graph",
+       {"convert", "-i", path, "--save-ids", "@/ids.txt", "-o", "@/g.el"},
+       {"ids.txt"},
+       "g.el",
+       true},
+      {"a degeneracy folder before the core numbers",
+       {"degeneracy", "-i", big, "-s", "@", "--core-numbers", "@/cores.txt"},
+       {"degen_order.dat", "kcoresize.dat", "rev_degen_order.dat"},
+       "cores.txt",
+       false},
+      {"a drawing folder",
+       {"drawing_info", "-i", big, "-d", inputs / "deg", "--save", "@"},
+       {"color_position.dat", "n.dat", "xs.dat", "ys.dat"},
+       "edge_info.dat",
+       false},
+      {"a node count before its picture",
+       {"drawing", "-d", inputs / "deg", "--drawing", inputs / "draw", "--output", "@/p.ppm",
+        "--nodes-output", "@/nodes.txt"},
+       {"nodes.txt"},
+       "p.ppm",
+       true},
+  };
+  for (const auto& c : cases) {
+    for (const int number : {SIGKILL, SIGPIPE}) {
+      if (number == SIGPIPE && !c.larger_than_a_pipe) continue;
+      const std::string what =
+          std::string(c.what) + (number == SIGKILL ? ", SIGKILL" : ", SIGPIPE");
+      TempDir dir;
+      for (const std::string& name : c.held) WriteFile(dir / name, "old " + name);
+      ASSERT_EQ(mkfifo((dir / c.pipe).c_str(), 0600), 0);
+      const Lines files = FilesIn(dir.path());
+      Lines args;
+      for (std::string arg : c.args)
+        args.push_back(arg[0] == '@' ? dir.path() + arg.substr(1) : arg);
+      Child child(args);
+      for (int wait = 0;
+           wait < 10000 && TempFilesOf(child.pid(), dir.path()).size() < c.held.size(); ++wait)
+        usleep(1000);
+      const bool held = TempFilesOf(child.pid(), dir.path()).size() == c.held.size();
+      if (held && number == SIGPIPE) {
+        // The reader takes the first bytes and goes away.
+        const int reader = open((dir / c.pipe).c_str(), O_RDONLY | O_NONBLOCK);
+        pollfd ready{reader, POLLIN, 0};
+        char byte;
+        EXPECT_EQ(poll(&ready, 1, 60000), 1) << what;
+        EXPECT_EQ(read(reader, &byte, 1), 1) << what;
+        close(reader);
+      } else {
+        child.Signal(SIGKILL);
+      }
+      const RunResult run = child.Wait();
+      ASSERT_TRUE(held) << what << ": the temporary files never appeared";
+      EXPECT_EQ(run.exit_code, 128 + number) << what;
+      EXPECT_EQ(FilesIn(dir.path()), files) << what;
+      for (const std::string& name : c.held)
+        EXPECT_TRUE(ReadFile(dir / name) == "old " + name) << what << ", " << name;
+    }
+  }
 }
 
 TEST(CrashSafeOutput, LostResultLinesFailTheRun) {
