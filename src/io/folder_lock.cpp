@@ -24,8 +24,8 @@ FolderLocks::FolderLocks(const std::vector<std::string>& folders, Kind kind) {
   std::vector<Opened> opened;
   for (const std::string& folder : folders) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat st;
     if (fd < 0) continue;
+    struct stat st;
     if (fstat(fd, &st) != 0) {
       close(fd);
       continue;

@@ -239,8 +239,13 @@ OutputFile::OutputFile(const std::string& name) {
     if (stream_ == nullptr) ThrowCannotCreate(error, name);
     return;
   }
-  if (exists && st.st_nlink == 0) RefuseDeletedFile(name);
   file_.final_path = FollowSymlinks(name);
+  // A file that has no name left, reached through a descriptor link (a file
+  // replaced meanwhile by another run has lost its name too, but the path
+  // leads to its successor).
+  struct stat final_st;
+  if (exists && st.st_nlink == 0 && lstat(file_.final_path.c_str(), &final_st) != 0)
+    RefuseDeletedFile(name);
   // A file the user may not write stays refused, as when it was opened.
   if (exists && access(file_.final_path.c_str(), W_OK) != 0) ThrowCannotCreate(errno, name);
   RemoveStaleTempFiles(file_.final_path);
