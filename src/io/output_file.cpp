@@ -191,9 +191,9 @@ void PutInPlace(std::vector<OutputFile::Written>& files) {
   }
 }
 
-// What stands for the file `name` leads to, to tell whether two names are one
-// file: the inode of an existing regular file, the path with every symlink
-// followed of a new one; empty for anything else (a device or a pipe may be
+// What identifies the file that `name` leads to, to tell whether two names are
+// one file: the inode of an existing regular file, the path of a new one with
+// every symlink followed; empty for anything else (a device or a pipe may be
 // named twice) and for a name that cannot be resolved (its open says why).
 std::string FileIdentity(const std::string& name) {
   if (name.empty()) return "";
@@ -270,7 +270,6 @@ OutputFile::OutputFile(const std::string& name) {
   if (stream_ == nullptr) {
     const int error = errno;
     if (stream_fd >= 0) close(stream_fd);
-    if (stream_fd == fd) file_.fd = -1;
     Discard();
     ThrowCannotCreate(error, name);
   }
