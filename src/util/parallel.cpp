@@ -1,12 +1,54 @@
 #include "util/parallel.h"
 
 #include <omp.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
-// More threads than this only cost memory for their stacks.
-constexpr unsigned kMostThreads = 1024;
+
+// The stack size of the runtime's threads: OMP_STACKSIZE (or GOMP_STACKSIZE)
+// as the runtime reads it, a number with an optional unit B, K, M or G
+// (K when none); 0, the system's default, when neither is set or valid.
+size_t RuntimeStackBytes() {
+  for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"}) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) continue;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text) return 0;
+    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+    unsigned shift = 10;
+    switch (std::tolower(static_cast<unsigned char>(*end))) {
+      case '\0':
+        break;
+      case 'b':
+        shift = 0;
+        break;
+      case 'k':
+        break;
+      case 'm':
+        shift = 20;
+        break;
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        return 0;
+    }
+    return static_cast<size_t>(value << shift);
+  }
+  return 0;
+}
+
+void* DoNothing(void*) { return nullptr; }
+
 }  // namespace
 
 void SetThreadCount(uint64_t threads) {
@@ -16,6 +58,28 @@ void SetThreadCount(uint64_t threads) {
 }
 
 unsigned ThreadCount() { return static_cast<unsigned>(omp_get_max_threads()); }
+
+void CheckThreadsStart() {
+  const unsigned threads = ThreadCount();
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  const size_t stack = RuntimeStackBytes();
+  if (stack != 0) pthread_attr_setstacksize(&attributes, stack);
+  // All at once, as the runtime's team lives: the calling thread is one of them.
+  std::vector<pthread_t> started;
+  int error = 0;
+  while (started.size() + 1 < threads) {
+    pthread_t thread;
+    error = pthread_create(&thread, &attributes, DoNothing, nullptr);
+    if (error != 0) break;
+    started.push_back(thread);
+  }
+  for (const pthread_t thread : started) pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  if (error != 0)
+    throw std::runtime_error("Cannot start " + std::to_string(threads) +
+                             " threads: " + std::strerror(error) + "; use -t with fewer threads");
+}
 
 unsigned ThreadsFor(uint64_t items, uint64_t grain) {
   // Nested regions run on their caller's thread alone.
