@@ -103,8 +103,8 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
       // library got in that call depends on how the input was cut into reads
       // and, for threaded xz, on timing, while all of them come before the
       // failure.
-      if (produced == 0) Raise(step);
       failure_ = step;
+      if (produced == 0) Raise(step);
       return produced;
     }
     if (step == Step::kStreamEnd) at_stream_end_ = true;
@@ -112,10 +112,25 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
     if (in_pos_ == taken_before) {
       // No byte taken and none given. With input at hand the library would
       // take some; without, it needs input that is not there.
-      if (has_input) Fail("Invalid");
+      if (has_input) {
+        failure_ = Step::kError;
+        Raise(failure_);
+      }
       if (step == Step::kGoOn) Fail("Truncated");
     }
   }
+}
+
+void Decompressor::CheckRestOfStream() {
+  std::vector<unsigned char> dropped(kCompressedBlockBytes);
+  try {
+    while (!at_stream_end_ && failure_ == Step::kGoOn &&
+           Decompress(dropped.data(), dropped.size()) != 0) {
+    }
+  } catch (const std::exception&) {
+    // A cut, or too little memory: no sign of damage in what was decoded.
+  }
+  if (failure_ == Step::kError) Raise(failure_);
 }
 
 bool Decompressor::StartsCleanly() {

@@ -227,6 +227,56 @@ TEST(Decompress, TheBytesBeforeAnErrorAreAllThoseBeforeTheDamage) {
   }
 }
 
+// What CheckRestOfStream says after the first `taken` bytes were handed out:
+// the error it throws, "" for none.
+std::string RestOfStreamError(Compression kind, const std::string& compressed, size_t taken) {
+  size_t at = 0;
+  const auto read = [&](unsigned char* into, size_t room) {
+    const size_t got = std::min(room, compressed.size() - at);
+    std::memcpy(into, compressed.data() + at, got);
+    at += got;
+    return got;
+  };
+  auto decompressor = StartDecompressor(kind, {}, read, "g");
+  std::vector<unsigned char> out(taken);
+  try {
+    if (taken > 0) decompressor->Decompress(out.data(), taken);
+    decompressor->CheckRestOfStream();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A reader that failed on the first bytes handed out learns whether the rest
+// of their stream is damaged; a cut or a clean stream is no damage. The first
+// bytes of the damaged stream decode before the damage is met.
+TEST(Decompress, TheRestOfAStreamIsCheckedForDamageAfterAReaderFailed) {
+  const std::string text = RandomEdges(60000);
+  for (const Compression kind : EveryCompression()) {
+    const std::string name = CompressionName(kind);
+    const std::string whole = Compressed(kind, text);
+    std::string middle = whole, end = whole;
+    for (size_t k = whole.size() / 2; k < whole.size() / 2 + 16; ++k) middle[k] ^= 0x5a;
+    end[end.size() - 2] ^= 0x5a;
+    const struct {
+      const char* what;
+      std::string bytes;
+      std::string error;
+    } cases[] = {
+        {"clean", whole, ""},
+        {"cut", whole.substr(0, whole.size() / 2), ""},
+        {"middle damaged", middle, "Invalid " + name + " data: g"},
+        {"check value damaged", end, "Invalid " + name + " data: g"},
+    };
+    for (const auto& c : cases) {
+      for (const size_t taken : {size_t{0}, size_t{100}})
+        EXPECT_EQ(RestOfStreamError(kind, c.bytes, taken), c.error)
+            << name << ", " << c.what << ", after " << taken << " bytes";
+    }
+  }
+}
+
 // Magic bytes followed by what a bel file's records look like are not a
 // stream; a stream's first 64 KiB are, however long it is.
 TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {
