@@ -24,6 +24,10 @@ constexpr size_t kCompressedBlockBytes = size_t{1} << 18;
 // may ask for gigabytes.
 constexpr int kLargestWindowLog = 30;
 constexpr uint64_t kMemoryLimit = uint64_t{1} << kLargestWindowLog;
+// What an xz decoder holds beside its dictionary (its state and filters, some
+// 100 KiB), allowed on top of the largest window. An xz header gives 1.5 GiB
+// as the next dictionary after 1 GiB, so no larger one passes.
+constexpr uint64_t kXzStateBytes = uint64_t{1} << 20;
 // The memory that xz blocks decoded side by side may take; past it, fewer
 // threads decode.
 constexpr uint64_t kThreadedMemory = uint64_t{128} << 20;
@@ -229,7 +233,7 @@ class XzDecompressor : public Decompressor {
     options.flags = LZMA_CONCATENATED;
     options.threads = ThreadCount();
     options.memlimit_threading = kThreadedMemory;
-    options.memlimit_stop = kMemoryLimit;
+    options.memlimit_stop = kMemoryLimit + kXzStateBytes;
     if (lzma_stream_decoder_mt(&stream_, &options) != LZMA_OK)
       throw std::runtime_error("Cannot start xz decompression: " + name);
   }

@@ -277,6 +277,42 @@ TEST(Decompress, TheRestOfAStreamIsCheckedForDamageAfterAReaderFailed) {
   }
 }
 
+// An xz stream whose single block's header asks for the dictionary that
+// `dictionary_byte` encodes ((2 + its low bit) << (its half + 11) bytes: 36
+// is 1 GiB, 37 is 1.5 GiB); the data needs no more than it had.
+std::string WithXzDictionary(std::string stream, uint8_t dictionary_byte) {
+  constexpr size_t kStreamHeaderBytes = 12;
+  const size_t header = kStreamHeaderBytes;
+  const size_t header_bytes = (static_cast<unsigned char>(stream[header]) + 1u) * 4;
+  const unsigned flags = static_cast<unsigned char>(stream[header + 1]);
+  size_t at = header + 2;
+  const auto skip_number = [&] {
+    while (static_cast<unsigned char>(stream[at++]) & 0x80) {
+    }
+  };
+  if (flags & 0x40) skip_number();  // compressed size
+  if (flags & 0x80) skip_number();  // uncompressed size
+  EXPECT_EQ(flags & 3, 0u) << "one filter";
+  EXPECT_EQ(stream.substr(at, 2), "\x21\x01") << "LZMA2 with its one byte of properties";
+  stream[at + 2] = static_cast<char>(dictionary_byte);
+  const size_t check = header + header_bytes - 4;
+  const uint32_t crc =
+      lzma_crc32(reinterpret_cast<const uint8_t*>(stream.data()) + header, header_bytes - 4, 0);
+  for (int k = 0; k < 4; ++k) stream[check + k] = static_cast<char>(crc >> (8 * k));
+  return stream;
+}
+
+// A dictionary of 1 GiB, the most a window may take, decodes; the next size
+// a header can ask for is refused before it is allocated.
+TEST(Decompress, AnXzDictionaryOfOneGibibyteIsTheLargestAllowed) {
+  const std::string text = SampleText(300);
+  const std::string stream = Compressed(Compression::kXz, text);
+  EXPECT_EQ(DecompressAll(Compression::kXz, WithXzDictionary(stream, 36), 10, 1 << 18, 1 << 18),
+            text);
+  EXPECT_EQ(ErrorOf(Compression::kXz, WithXzDictionary(stream, 37)),
+            "Cannot decompress g: its xz data needs more than 1024 MiB of memory");
+}
+
 // Magic bytes followed by what a bel file's records look like are not a
 // stream; a stream's first 64 KiB are, however long it is.
 TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {
