@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -13,36 +14,41 @@
 
 namespace {
 
-// The stack size of the runtime's threads: OMP_STACKSIZE (or GOMP_STACKSIZE)
-// as the runtime reads it, a number with an optional unit B, K, M or G
-// (K when none); 0, the system's default, when neither is set or valid.
+// The bytes of `text` as the OpenMP runtime reads a stack size: a number
+// with an optional unit B, K, M or G (K when none); 0 when it is not one.
+size_t StackBytes(const char* text) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (end == text) return 0;
+  while (std::isspace(static_cast<unsigned char>(*end))) ++end;
+  unsigned shift = 10;
+  switch (std::tolower(static_cast<unsigned char>(*end))) {
+    case '\0':
+    case 'k':
+      break;
+    case 'b':
+      shift = 0;
+      break;
+    case 'm':
+      shift = 20;
+      break;
+    case 'g':
+      shift = 30;
+      break;
+    default:
+      return 0;
+  }
+  if (value > (SIZE_MAX >> shift)) return 0;
+  return static_cast<size_t>(value << shift);
+}
+
+// The stack size of the runtime's threads: OMP_STACKSIZE, else GOMP_STACKSIZE;
+// 0, the system's default, when neither gives one.
 size_t RuntimeStackBytes() {
   for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"}) {
     const char* text = std::getenv(name);
-    if (text == nullptr) continue;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end == text) return 0;
-    while (std::isspace(static_cast<unsigned char>(*end))) ++end;
-    unsigned shift = 10;
-    switch (std::tolower(static_cast<unsigned char>(*end))) {
-      case '\0':
-        break;
-      case 'b':
-        shift = 0;
-        break;
-      case 'k':
-        break;
-      case 'm':
-        shift = 20;
-        break;
-      case 'g':
-        shift = 30;
-        break;
-      default:
-        return 0;
-    }
-    return static_cast<size_t>(value << shift);
+    const size_t bytes = text != nullptr ? StackBytes(text) : 0;
+    if (bytes != 0) return bytes;
   }
   return 0;
 }

@@ -15,9 +15,9 @@ unsigned ThreadCount();
 // Refuses a thread count whose threads the system cannot start (their stacks
 // do not fit in the address space, or the process limit is reached): the
 // OpenMP runtime would abort at the first parallel phase. Starts and joins
-// ThreadCount() - 1 threads with the stack size the runtime gives its own, or
-// throws "Cannot start 16 threads: Resource temporarily unavailable; use -t
-// with fewer threads".
+// ThreadCount() - 1 threads at once, with the stack size GCC's runtime gives
+// its own (OMP_STACKSIZE, or the system's default), or throws "Cannot start
+// 16 threads: Resource temporarily unavailable; use -t with fewer threads".
 void CheckThreadsStart();
 
 // The threads of a step over `items` items when a thread needs `grain` of them
