@@ -66,7 +66,12 @@ void SetThreadCount(uint64_t threads) {
 unsigned ThreadCount() { return static_cast<unsigned>(omp_get_max_threads()); }
 
 void CheckThreadsStart() {
+  // The most threads started so far: the runtime keeps its team's threads, so
+  // a process that runs many command lines (the tests, the fuzz targets)
+  // starts each count once.
+  static unsigned started_before = 1;
   const unsigned threads = ThreadCount();
+  if (threads <= started_before) return;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   const size_t stack = RuntimeStackBytes();
@@ -85,6 +90,7 @@ void CheckThreadsStart() {
   if (error != 0)
     throw std::runtime_error("Cannot start " + std::to_string(threads) +
                              " threads: " + std::strerror(error) + "; use -t with fewer threads");
+  started_before = threads;
 }
 
 unsigned ThreadsFor(uint64_t items, uint64_t grain) {

@@ -18,6 +18,7 @@ unsigned ThreadCount();
 // ThreadCount() - 1 threads at once, with the stack size GCC's runtime gives
 // its own (OMP_STACKSIZE, or the system's default), or throws "Cannot start
 // 16 threads: Resource temporarily unavailable; use -t with fewer threads".
+// A count no larger than one that started before is not started again.
 void CheckThreadsStart();
 
 // The threads of a step over `items` items when a thread needs `grain` of them
