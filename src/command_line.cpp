@@ -50,7 +50,8 @@ std::vector<flags::Option> GlobalOptions() {
                           "Format to be written to the output (leave empty to autodetect)"),
       flags::CountOption("--threads,-t", &flags::threads,
                          "Threads of the parallel phases (default: the CPUs this process may use)")
-          .Env("SGRAPH_THREADS"),
+          .Env("SGRAPH_THREADS")
+          .AtMost(kMostThreads, "threads"),
       flags::FlagOption("--lines", &flags::lines,
                         "Read el or tsv input line by line: skip blank lines and lines starting "
                         "with # or %, take each record from the first fields of its line"),
@@ -84,20 +85,36 @@ bool HelpRequested(const CLI::App* app) {
   return any(app);
 }
 
+// The name a refusal of the option's value gives: its environment variable
+// when the value came from there (the option is not on the command line).
+std::string ValueSource(const CLI::App* app, const CLI::Option* option) {
+  const std::vector<CLI::Option*>& given = app->parse_order();
+  if (!option->get_envname().empty() &&
+      std::find(given.begin(), given.end(), option) == given.end())
+    return option->get_envname();
+  return option->get_name(false, true);
+}
+
 // An option of exactly one value; `convert` turns the text given into the
-// variable, or returns false.
+// variable, or returns false; `beyond` is the refusal of a value it converted
+// (given the text and the value), "" when the value is allowed.
 template <typename T>
-CLI::Option* AddSingle(CLI::App* app, const flags::Option& row, const std::string& type_name,
-                       std::function<bool(const std::string&, T&)> convert) {
+CLI::Option* AddSingle(
+    CLI::App* app, const flags::Option& row, const std::string& type_name,
+    std::function<bool(const std::string&, T&)> convert,
+    std::function<std::string(const std::string&, const T&)> beyond =
+        [](const std::string&, const T&) { return std::string(); }) {
   T& variable = *std::get<T*>(row.variable);
   auto self = std::make_shared<CLI::Option*>(nullptr);
   CLI::Option* option = app->add_option(
       row.names,
-      [&variable, app, convert, self](const CLI::results_t& results) {
+      [&variable, app, convert, beyond, self](const CLI::results_t& results) {
         if (HelpRequested(app)) return true;
-        const std::string names = (*self)->get_name(false, true);
+        const std::string names = ValueSource(app, *self);
         if (results.size() != 1) throw CLI::ArgumentMismatch(names, 1, results.size());
         if (!convert(results[0], variable)) throw CLI::ConversionError(names, results);
+        const std::string refusal = beyond(results[0], variable);
+        if (!refusal.empty()) throw CLI::ConversionError(names + ": " + refusal);
         return true;
       },
       row.description);
@@ -112,6 +129,15 @@ CLI::Option* AddSingle(CLI::App* app, const flags::Option& row, const std::strin
 // The parser would wrap "-1" around to 2^64 - 1.
 bool ToUint(const std::string& text, uint64_t& out) {
   return text.find('-') == std::string::npos && CLI::detail::lexical_cast(text, out);
+}
+
+// The refusal of a number above the row's largest value, shown as given.
+std::function<std::string(const std::string&, const uint64_t&)> AboveMost(
+    const flags::Option& row) {
+  return [most = row.most, what = row.most_what](const std::string& text, const uint64_t& value) {
+    if (value <= most) return std::string();
+    return text + " is more than the " + std::to_string(most) + " " + what + " allowed";
+  };
 }
 
 // "TEXT in {a,b,c}"
@@ -146,11 +172,12 @@ CLI::Option* AddRow(CLI::App* app, const flags::Option& row) {
                                       return true;
                                     });
     case OptionKind::kUint:
-      return AddSingle<uint64_t>(app, row, "UINT", ToUint);
+      return AddSingle<uint64_t>(app, row, "UINT", ToUint, AboveMost(row));
     case OptionKind::kCount:
-      return AddSingle<uint64_t>(app, row, "UINT", [](const std::string& text, uint64_t& out) {
-        return ToUint(text, out) && out > 0;
-      });
+      return AddSingle<uint64_t>(
+          app, row, "UINT",
+          [](const std::string& text, uint64_t& out) { return ToUint(text, out) && out > 0; },
+          AboveMost(row));
     case OptionKind::kDouble:
       return AddSingle<double>(app, row, "FLOAT", [](const std::string& text, double& out) {
         return CLI::detail::lexical_cast(text, out);
@@ -209,6 +236,7 @@ std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   // Runs after the options are parsed, before any sub-command.
   app.parse_complete_callback([&app] {
     SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
+    CheckThreadsStart();
     PlanRunInputs(app.get_subcommands().size());
   });
   for (const Commands::DescribeFunction describe : Commands::Cmds()) {

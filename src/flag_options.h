@@ -16,7 +16,8 @@ namespace flags {
 
 // Every kind but kFlag takes exactly one value: giving the option twice is the
 // parser's "Expected exactly 1 arguments to ..." error, a value that does not
-// convert "Could not convert: ...", and both yield to a requested --help.
+// convert "Could not convert: ..." (naming the environment variable when the
+// value came from there), and both yield to a requested --help.
 enum class OptionKind {
   kText,    // any text
   kUint,    // an unsigned 64-bit number
@@ -37,6 +38,8 @@ struct Option {
   std::vector<std::string> excludes;  // options that may not be given beside this one
   std::vector<std::string> needs;     // options this one may only be given beside
   std::vector<std::string> releases;  // kFlag: options no longer required once it is given
+  uint64_t most = UINT64_MAX;         // kUint, kCount: the largest value allowed
+  std::string most_what;              // what `most` counts, for its refusal ("threads")
 
   Option& Required() {
     required = true;
@@ -56,6 +59,13 @@ struct Option {
   }
   Option& Releases(std::vector<std::string> names) {
     releases = std::move(names);
+    return *this;
+  }
+  // A larger value is refused: "-t,--threads: 2000 is more than the 1024
+  // threads allowed".
+  Option& AtMost(uint64_t largest, std::string what) {
+    most = largest;
+    most_what = std::move(what);
     return *this;
   }
 };

@@ -47,8 +47,8 @@ Survey SurveyLists(const EntryLists& lists, uint64_t held) {
   CheckNodeArraysFit(nodes, sizeof(uint64_t));
   CheckPeakFits("counting the triangles", nodes, held + nodes * sizeof(uint64_t));
   survey.work.resize(nodes);
-  const auto bad = [&](uint64_t i, uint64_t k) {
-    const node_t n = lists.Target(k);
+  // n is entry k, read once: a mapped file may change under the run.
+  const auto bad = [&](uint64_t i, uint64_t k, node_t n) {
     return i >= n || n >= nodes || (k > lists.Begin(i) && n <= lists.Target(k - 1));
   };
   // The lists come in node order, so the first node with a bad entry holds
@@ -59,8 +59,9 @@ Survey SurveyLists(const EntryLists& lists, uint64_t held) {
           const uint64_t begin = lists.Begin(i), end = lists.End(i);
           uint64_t work = 0;
           for (uint64_t k = begin; k < end; ++k) {
-            if (bad(i, k)) return i;
-            work += (end - begin) + lists.Degree(lists.Target(k)) + 1;
+            const node_t v = lists.Target(k);
+            if (bad(i, k, v)) return i;
+            work += (end - begin) + lists.Degree(v) + 1;
           }
           survey.work[i] = work;
         }
@@ -69,7 +70,8 @@ Survey SurveyLists(const EntryLists& lists, uint64_t held) {
   if (bad_node != nodes) {
     const uint64_t node = bad_node;
     uint64_t bad_entry = lists.Begin(node);
-    while (!bad(node, bad_entry)) ++bad_entry;
+    while (bad_entry + 1 < lists.End(node) && !bad(node, bad_entry, lists.Target(bad_entry)))
+      ++bad_entry;
     survey.bad_entry = bad_entry;
     const node_t n = lists.Target(bad_entry);
     survey.message = node >= n    ? NotAboveItsNode(node, n)
@@ -132,6 +134,9 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
       MergePool merges(chunk_computation);
       uint64_t chunk_triangles = 0;
       lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
+        // The survey saw v below the node count; a mapped file changed since
+        // may hold another entry now, which must not index the offsets.
+        CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
         chunk_triangles += visit(merges, lists.List(i), lists.List(v), chunk_computation);
       });
       chunk_triangles += merges.Finish();

@@ -1,14 +1,19 @@
 // convert: reads the graph in its format and writes it unchanged in another.
 // Input form: any, read without BIDIRECTIONAL (each edge at its smaller end).
 #include "commands/commands.h"
+#include "flags.h"
 #include "graph/graph.h"
+#include "io/output_file.h"
 
 namespace {
 
 Commands::Command Convert() {
   return {"convert", "Converts between different graph formats", {}, [] {
+            // The graph and its ids replace the old files together, once both are written.
+            OutputBatch files({flags::output_file, flags::save_ids});
             const std::unique_ptr<Graph> graph = Graph::Read(0);
             Graph::Write(graph.get());
+            files.Commit();
           }};
 }
 

@@ -11,6 +11,7 @@
 #include "analysis/peeling_by_node.h"
 #include "commands/commands.h"
 #include "flag_options.h"
+#include "flags.h"
 #include "formats/edge_lines.h"
 #include "graph/graph.h"
 #include "graph/id_map.h"
@@ -52,14 +53,12 @@ void SaveData(const DegeneracyOrder& peeling) {
   const std::vector<node_t> inverse = InverseOrder(peeling.order);
   CreateFolder(save);
   ProgressReporter progress("Saving data");
-  OutputBatch files;  // the three replace the old ones together, once all are written
   WriteWidened(save + degen_order_file, peeling.order);
   progress.tick();
   WriteWidened(save + rev_degen_order_file, inverse);
   progress.tick();
   WriteWidened(save + kcoresize_file, peeling.core_values);
   progress.tick();
-  files.Commit();
 }
 
 // "id core\n" for every node in id order; chunks of nodes formatted on every
@@ -83,6 +82,12 @@ Commands::Command Degeneracy() {
            "Text file of one line \"id core\" per node, the core number of every node (with "
            "--compact or --names, the original id or name)")}};
   command.run = []() {
+    std::vector<std::string> outputs;
+    if (!save.empty()) outputs = DegeneracyFolderFiles(save);
+    outputs.insert(outputs.end(), {core_numbers, flags::save_ids});
+    // The folder, the core numbers and the ids replace the old files together,
+    // once all are written.
+    OutputBatch files(outputs);
     // The graph is released as soon as the peeling is done. The result lines
     // and the core numbers need only what the parallel peel finds; the saved
     // order is the sequential peel's.
@@ -93,6 +98,7 @@ Commands::Command Degeneracy() {
       graph.reset();
       PrintKCoreSample(KCoreSizes(cores));
       if (!core_numbers.empty()) WriteCoreNumbers(cores, ids.get());
+      files.Commit();
       return;
     }
     const DegeneracyOrder peeling = ComputeDegeneracyOrder(*graph);
@@ -100,6 +106,7 @@ Commands::Command Degeneracy() {
     PrintKCoreSample(KCoreSizes(peeling.core_values));
     SaveData(peeling);
     if (!core_numbers.empty()) WriteCoreNumbers(CoreNumbersOfNodes(peeling), ids.get());
+    files.Commit();
   };
   return command;
 }

@@ -14,6 +14,7 @@
 #include "drawing/picture_file.h"
 #include "flag_options.h"
 #include "io/data_folder.h"
+#include "io/folder_lock.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/output_file.h"
@@ -68,6 +69,10 @@ std::vector<bool> EraseSparsest(Span<uint64_t> core_values, Span<uint64_t> order
 
 void DrawingMain() {
   const ScopedPhase phase("drawing the picture");
+  OutputBatch files({output, nodes_output});  // the node count and the picture appear together
+  // Each folder's files are mapped under a shared lock on it, so that they
+  // come from one run even while another run replaces them.
+  FolderLocks folders({degeneracy, drawing}, FolderLocks::kShared);
   const uint64_t n = ReadCountFile(drawing + n_file);
   const std::string core_path = degeneracy + kcoresize_file;
   const MemoryMappedFile core_file(core_path);
@@ -85,6 +90,7 @@ void DrawingMain() {
   const Scene scene{xs_mapping.data<int32_t>(), ys_mapping.data<int32_t>(),
                     colors_mapping.data<uint8_t>(),
                     records_mapping ? records_mapping->data<edge_info_t>() : Span<edge_info_t>()};
+  folders.Release();
 
   // Nothing is selected, drawn or written before both folders fit n.
   CheckHoldsNodes(core_path, core_values.size(), n);
@@ -96,7 +102,6 @@ void DrawingMain() {
   CheckRecordNodes(records_path, scene.records, n);
 
   const std::vector<bool> highlighted = ReadHighlighted(n);
-  OutputBatch files;  // the node count and the picture appear together, or neither
   const std::vector<bool> erased = EraseSparsest(core_values, order, n);
   DrawScene(scene, erased, highlighted);
   WritePicture(output);

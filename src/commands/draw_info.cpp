@@ -12,6 +12,7 @@
 #include "drawing/layout.h"
 #include "drawing/sort_by_color.h"
 #include "flag_options.h"
+#include "flags.h"
 #include "graph/graph.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
@@ -28,7 +29,6 @@ void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
   const ScopedPhase phase("saving the drawing data");
   CreateFolder(save);
   ProgressReporter progress("Saving data");
-  OutputBatch files;  // the five replace the old ones together, once all are written
   const uint64_t n = pixels.colors.size();
   WriteArrayFile(save + n_file, &n, sizeof n);
   progress.tick();
@@ -40,10 +40,14 @@ void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
   progress.tick();
   WriteArrayFile(save + edge_info_file, records.data(), records.size() * sizeof(edge_info_t));
   progress.tick();
-  files.Commit();
 }
 
 void DrawingInfoMain() {
+  std::vector<std::string> outputs;
+  if (!save.empty()) outputs = DrawingFolderFiles(save);
+  outputs.push_back(flags::save_ids);
+  // The folder and the ids replace the old files together, once all are written.
+  OutputBatch files(outputs);
   const std::unique_ptr<Graph> graph = Graph::Read(0);
   const uint64_t n = graph->size();
   const std::string order_path = degeneracy + degen_order_file;
@@ -61,6 +65,7 @@ void DrawingInfoMain() {
     progress.tick();
   }
   if (!save.empty()) Save(pixels, records);
+  files.Commit();
 }
 
 Commands::Command DrawingInfo() {

@@ -11,12 +11,14 @@
 #include "analysis/degree_order.h"
 #include "commands/commands.h"
 #include "flag_options.h"
+#include "flags.h"
 #include "graph/build_from_pairs.h"
 #include "graph/pair_buffer.h"
 #include "graph/relabel.h"
 #include "graph/wide_labels.h"
 #include "io/data_folder.h"
 #include "io/mapped_file.h"
+#include "io/output_file.h"
 #include "io/progress.h"
 
 namespace {
@@ -65,7 +67,7 @@ void PermuteWith(const MemoryMappedFile& file) {
   WriteRelabelled(std::move(graph), perm);
 }
 
-// The labels file is written last, once the graph is: a refused run leaves it alone.
+// The labels file is written last, once the graph is.
 void PermuteByDegree() {
   std::unique_ptr<Graph> graph = Graph::Read(0);
   const std::vector<node_t> labels = DegreeOrderLabels(EntryDegrees(*graph));
@@ -101,12 +103,19 @@ Commands::Command Permute() {
                          "per node, as --u64 reads them)")
            .Needs({"--by-degree"})}};
   command.run = []() {
-    if (by_degree) return PermuteByDegree();
-    const MemoryMappedFile file(permutation);
-    if (wide_labels)
-      PermuteWith<uint64_t>(file);
-    else
-      PermuteWith<node_t>(file);
+    // The graph, its labels and the ids replace the old files together, once
+    // all are written.
+    OutputBatch files({flags::output_file, save_permutation, flags::save_ids});
+    if (by_degree) {
+      PermuteByDegree();
+    } else {
+      const MemoryMappedFile file(permutation);
+      if (wide_labels)
+        PermuteWith<uint64_t>(file);
+      else
+        PermuteWith<node_t>(file);
+    }
+    files.Commit();
   };
   return command;
 }

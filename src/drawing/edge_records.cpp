@@ -46,7 +46,9 @@ std::vector<edge_info_t> BuildRecords(const Graph& graph, const std::vector<uint
 
   ForEachBlock(entries, grain::kRecordEntries, [&](uint64_t, uint64_t begin, uint64_t end) {
     lists.ForEachEntry(begin, end, [&](uint64_t u, uint64_t k, node_t v) {
-      records[k] = {static_cast<node_t>(u), v, std::min(colors[u], colors[v])};
+      // v was below n in the survey; a mapped file changed since may hold
+      // another entry now, which must not index the colours.
+      records[k] = {static_cast<node_t>(u), v, std::min(colors[u], colors[v < n ? v : u])};
     });
     progress.advance(end - begin);
   });

@@ -1,17 +1,22 @@
 // bin: tag, node count N, N + 1 offsets and the targets, raw little-endian
-// words. Read by mapping the file and using its arrays in place (MappedGraph).
+// words. Read by mapping the file and using its targets in place (MappedGraph).
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "flags.h"
 #include "formats/compressed_check.h"
 #include "formats/edge_lines.h"
 #include "graph/graph.h"
+#include "graph/memory_limit.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/progress.h"
+#include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
+#include "util/for_each_block.h"
+#include "util/grains.h"
 
 namespace {
 
@@ -19,10 +24,12 @@ namespace {
 constexpr uint64_t fingerprint = sizeof(node_t) << 4 | sizeof(edge_t);
 constexpr uint64_t kHeaderBytes = sizeof(fingerprint) + sizeof(node_t);
 
-// A graph whose arrays are the mapped file itself. The constructor checks, in
-// constant time and one parallel pass over the offsets, that every list lies
-// inside the file; targets are not looked at (each user checks a target
-// before indexing a per-node array with it).
+// A graph whose targets are the mapped file itself and whose offsets are a
+// copy of the file's, taken before they are checked. The constructor checks,
+// in constant time and one parallel pass over the copy, that every list lies
+// inside the file; another program writing to the file later cannot move a
+// list outside it. Targets are not looked at (each user checks a target
+// before indexing a per-node array with it, where it uses it).
 class MappedGraph : public Graph {
  public:
   explicit MappedGraph(const std::string& filename) : file_(filename) {
@@ -42,12 +49,12 @@ class MappedGraph : public Graph {
           ": its first 8 bytes are not the tag of a bin file of 4-byte ids and offsets; if it is "
           "of another format, name that with -f");
     n_ = words[2];
-    offsets_ = words.data() + 3;
     const uint64_t offset_words = 3 + uint64_t{n_} + 1;
     if (words.size() < offset_words)
       Refuse(filename, "Truncated bin file",
              std::to_string(n_) + " nodes need " + std::to_string(4 * offset_words) +
                  " bytes up to their last offset, the file has " + std::to_string(file_.size()));
+    CopyOffsets(words.data() + 3);
     targets_ = words.data() + offset_words;
     const uint64_t entries = offsets_[n_];
     if (words.size() - offset_words < entries)
@@ -77,10 +84,25 @@ class MappedGraph : public Graph {
     CheckNode(i);
     return Span<node_t>(targets_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
   }
-  Span<edge_t> offset_data() const override { return Span<edge_t>(offsets_, uint64_t{n_} + 1); }
+  Span<edge_t> offset_data() const override {
+    return Span<edge_t>(offsets_.data(), offsets_.size());
+  }
   Span<node_t> edge_data() const override { return Span<node_t>(targets_, offsets_[n_]); }
+  uint64_t HeldBytes() const override { return offsets_.size() * sizeof(edge_t); }
 
  private:
+  // The n + 1 offsets of the file, copied on the threads: a few bytes a node
+  // beside the entries, and what every list's bounds are read from.
+  void CopyOffsets(const edge_t* mapped) {
+    const uint64_t count = uint64_t{n_} + 1;
+    CheckNodeArraysFit(count, sizeof(edge_t));
+    offsets_.resize(count);
+    edge_t* const copy = offsets_.data();
+    ForEachBlock(count, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+      std::memcpy(copy + begin, mapped + begin, (end - begin) * sizeof(edge_t));
+    });
+  }
+
   [[noreturn]] static void Refuse(const std::string& filename, const std::string& what,
                                   const std::string& detail) {
     throw std::runtime_error(what + " " + filename + ": " + detail);
@@ -88,7 +110,7 @@ class MappedGraph : public Graph {
 
   MemoryMappedFile file_;
   node_t n_ = 0;
-  const edge_t* offsets_ = nullptr;
+  std::vector<edge_t, DefaultInitAllocator<edge_t>> offsets_;
   const node_t* targets_ = nullptr;
 };
 

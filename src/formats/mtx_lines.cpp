@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "io/shown_bytes.h"
 
 namespace {
 
@@ -78,13 +79,14 @@ void MtxHeader::CheckBanner(const std::string& line) const {
                              "coordinate <field> <symmetry>)");
   words.resize(std::max<size_t>(words.size(), 5));
   if (Lower(words[1]) != "matrix" || Lower(words[2]) != "coordinate")
-    throw std::runtime_error(name_ + " holds a Matrix Market '" + words[1] + " " + words[2] +
+    throw std::runtime_error(name_ + " holds a Matrix Market '" + ShownBytes(words[1]) + " " +
+                             ShownBytes(words[2]) +
                              "': only 'matrix coordinate' files hold a graph");
   if (!IsOneOf(words[3], {"pattern", "integer", "real", "complex"}))
-    throw std::runtime_error(name_ + ": unknown Matrix Market field '" + words[3] +
+    throw std::runtime_error(name_ + ": unknown Matrix Market field '" + ShownBytes(words[3]) +
                              "' (one of pattern, integer, real, complex)");
   if (!IsOneOf(words[4], {"general", "symmetric", "skew-symmetric", "hermitian"}))
-    throw std::runtime_error(name_ + ": unknown Matrix Market symmetry '" + words[4] +
+    throw std::runtime_error(name_ + ": unknown Matrix Market symmetry '" + ShownBytes(words[4]) +
                              "' (one of general, symmetric, skew-symmetric, hermitian)");
 }
 
@@ -113,7 +115,8 @@ void RefuseMtxEntry(const unsigned char* begin, const unsigned char* end, uint64
   const std::vector<std::string> fields = Fields(begin, end);
   for (size_t k = 0; k < std::min<size_t>(fields.size(), 2); ++k) {
     if (!AllDigits(fields[k]))
-      throw std::runtime_error(Where(line, name) + "'" + fields[k] + "' is not an index");
+      throw std::runtime_error(Where(line, name) + "'" + ShownBytes(fields[k]) +
+                               "' is not an index");
     const uint64_t value = ValueUpTo(fields[k], rows + 1);
     if (value == 0)
       throw std::runtime_error(Where(line, name) + "index " + fields[k] +

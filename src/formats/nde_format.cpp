@@ -141,6 +141,9 @@ std::vector<edge_t> CountDegrees(const Graph& graph) {
         count = 0;
       }
       ++count;
+      // v was below n in the check above; a mapped file changed since may
+      // hold another entry now, which must not index the counts.
+      if (v >= n) return;
 #pragma omp atomic
       ++degrees[v];
     });

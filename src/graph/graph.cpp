@@ -5,6 +5,7 @@
 
 #include "flags.h"
 #include "graph/node_checks.h"
+#include "io/input.h"
 #include "util/phase.h"
 
 std::map<std::string, Graph::Reader>& Graph::Readers() {
@@ -56,7 +57,13 @@ std::unique_ptr<Graph> Graph::Read(int options) {
   if (!line_option.empty() && LineReaders().count(format) == 0)
     throw std::runtime_error(line_option + " reads " + LineReaderNames() + " input only, not " +
                              format);
-  return Readers().at(format)(options);
+  try {
+    return Readers().at(format)(options);
+  } catch (...) {
+    // Damaged compressed input wins over the errors it causes.
+    RaiseDamageOfFailedInput();
+    throw;
+  }
 }
 
 void Graph::Write(const Graph* graph) {

@@ -9,6 +9,15 @@
 
 #include "io/output.h"
 
+std::vector<std::string> DegeneracyFolderFiles(const std::string& folder) {
+  return {folder + degen_order_file, folder + rev_degen_order_file, folder + kcoresize_file};
+}
+
+std::vector<std::string> DrawingFolderFiles(const std::string& folder) {
+  return {folder + n_file, folder + xs_file, folder + ys_file, folder + color_position_file,
+          folder + edge_info_file};
+}
+
 void CreateFolder(const std::string& path) {
   if (path.empty()) throw std::runtime_error("No such file or directory: create folder ''");
   // Every prefix that ends before a '/' is a level, then the whole path.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "io/mapped_file.h"
 #include "util/span.h"
@@ -19,6 +20,11 @@ constexpr char xs_file[] = "/xs.dat";                          // int32_t per no
 constexpr char ys_file[] = "/ys.dat";                          // int32_t per node
 constexpr char color_position_file[] = "/color_position.dat";  // uint8_t per node
 constexpr char edge_info_file[] = "/edge_info.dat";            // 9-byte record per entry
+
+// The paths of the files of a degeneracy or drawing folder, in the order
+// above: the outputs of a run that saves one.
+std::vector<std::string> DegeneracyFolderFiles(const std::string& folder);
+std::vector<std::string> DrawingFolderFiles(const std::string& folder);
 
 // Creates the folder and any missing parents, one level at a time, without a
 // command interpreter; an existing folder is accepted. Fails with the

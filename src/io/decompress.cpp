@@ -24,6 +24,10 @@ constexpr size_t kCompressedBlockBytes = size_t{1} << 18;
 // may ask for gigabytes.
 constexpr int kLargestWindowLog = 30;
 constexpr uint64_t kMemoryLimit = uint64_t{1} << kLargestWindowLog;
+// What an xz decoder holds beside its dictionary (its state and filters, some
+// 100 KiB), allowed on top of the largest window. An xz header gives 1.5 GiB
+// as the next dictionary after 1 GiB, so no larger one passes.
+constexpr uint64_t kXzStateBytes = uint64_t{1} << 20;
 // The memory that xz blocks decoded side by side may take; past it, fewer
 // threads decode.
 constexpr uint64_t kThreadedMemory = uint64_t{128} << 20;
@@ -103,8 +107,8 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
       // library got in that call depends on how the input was cut into reads
       // and, for threaded xz, on timing, while all of them come before the
       // failure.
-      if (produced == 0) Raise(step);
       failure_ = step;
+      if (produced == 0) Raise(step);
       return produced;
     }
     if (step == Step::kStreamEnd) at_stream_end_ = true;
@@ -112,10 +116,25 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
     if (in_pos_ == taken_before) {
       // No byte taken and none given. With input at hand the library would
       // take some; without, it needs input that is not there.
-      if (has_input) Fail("Invalid");
+      if (has_input) {
+        failure_ = Step::kError;
+        Raise(failure_);
+      }
       if (step == Step::kGoOn) Fail("Truncated");
     }
   }
+}
+
+void Decompressor::CheckRestOfStream() {
+  std::vector<unsigned char> dropped(kCompressedBlockBytes);
+  try {
+    while (!at_stream_end_ && failure_ == Step::kGoOn &&
+           Decompress(dropped.data(), dropped.size()) != 0) {
+    }
+  } catch (const std::exception&) {
+    // A cut, or too little memory: no sign of damage in what was decoded.
+  }
+  if (failure_ == Step::kError) Raise(failure_);
 }
 
 bool Decompressor::StartsCleanly() {
@@ -214,7 +233,7 @@ class XzDecompressor : public Decompressor {
     options.flags = LZMA_CONCATENATED;
     options.threads = ThreadCount();
     options.memlimit_threading = kThreadedMemory;
-    options.memlimit_stop = kMemoryLimit;
+    options.memlimit_stop = kMemoryLimit + kXzStateBytes;
     if (lzma_stream_decoder_mt(&stream_, &options) != LZMA_OK)
       throw std::runtime_error("Cannot start xz decompression: " + name);
   }

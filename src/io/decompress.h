@@ -41,6 +41,13 @@ class Decompressor {
   // Whether the library finds no error in the bytes read so far before it
   // gives its first decompressed bytes.
   bool StartsCleanly();
+  // After a reader failed on the bytes handed out, which damaged data may
+  // have caused before its check value came: decodes and drops the input at
+  // least to the end of the stream being decoded (its gzip member, bzip2
+  // stream or zstd frame; for xz, the input) and throws its "Invalid <kind>
+  // data: <name>" if it does not decode. An end of the input inside the stream is
+  // no damage of the bytes before it, and is not thrown.
+  void CheckRestOfStream();
 
  protected:
   enum class Step { kGoOn, kStreamEnd, kError, kTooMuchMemory };
@@ -65,7 +72,7 @@ class Decompressor {
   std::string name_;
   bool input_ended_ = false;
   bool at_stream_end_ = false;  // the last stream ended and no byte of another was taken
-  Step failure_ = Step::kGoOn;  // a failing step whose decoded bytes were handed out
+  Step failure_ = Step::kGoOn;  // the failing step, raised again by every later call
 };
 
 // The decoder of `kind` for input whose first bytes, `head`, are already

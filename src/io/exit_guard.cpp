@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -67,13 +69,35 @@ void RemoveTempFiles() {
     if (slot.state.load(std::memory_order_acquire) == 2) unlink(slot.path);
 }
 
+// The line of a signal that ends the run with a message, or null for one
+// whose default action ends it.
+const char* StopMessage(int number) {
+  switch (number) {
+    case SIGINT:
+      return "Interrupted by signal 2 (SIGINT)\n";
+    case SIGTERM:
+      return "Interrupted by signal 15 (SIGTERM)\n";
+    case SIGHUP:
+      return "Interrupted by signal 1 (SIGHUP)\n";
+    default:
+      return nullptr;
+  }
+}
+
 [[noreturn]] void Stop(int number) {
   RemoveTempFiles();
-  const char* text = number == SIGINT    ? "Interrupted by signal 2 (SIGINT)\n"
-                     : number == SIGTERM ? "Interrupted by signal 15 (SIGTERM)\n"
-                                         : "Interrupted by signal 1 (SIGHUP)\n";
-  WriteText(text);
-  _exit(128 + number);
+  if (const char* text = StopMessage(number)) {
+    WriteText(text);
+    _exit(128 + number);
+  }
+  // The default action, from this thread, with the signal let through.
+  signal(number, SIG_DFL);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(number);
+  _exit(128 + number);  // not reached: the default action of each of them ends the process
 }
 
 void OnStopSignal(int number) {
@@ -83,19 +107,40 @@ void OnStopSignal(int number) {
   // kStopping: another thread's handler is ending the run.
 }
 
-void OnBusError(int, siginfo_t* info, void*) {
+// A fault cannot wait for its turn like a signal from outside (the access
+// would fault again), so the handler waits here: for files being put in place
+// to be in place, and for ever when another thread is ending the run.
+void WaitForTheStop() {
+  for (;;) {
+    int expected = kRunning;
+    if (stop_state.compare_exchange_strong(expected, kStopping)) return;
+    if (expected == kStopping) {
+      for (;;) pause();  // the other thread's _exit ends this one too
+    }
+    const timespec a_millisecond{0, 1000000};
+    nanosleep(&a_millisecond, nullptr);
+  }
+}
+
+// The handlers of SIGBUS and SIGSEGV that were there before GuardRun (the
+// default, or a sanitizer's), for faults outside the mapped inputs.
+struct sigaction previous_bus, previous_segv;
+
+void OnFault(int number, siginfo_t* info, void*) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
   for (MappingSlot& slot : mapping_slots) {
     if (slot.state.load(std::memory_order_acquire) != 2) continue;
     if (address - slot.begin >= slot.bytes) continue;
+    WaitForTheStop();
     RemoveTempFiles();
     WriteText("Input file changed while it was read: ");
     WriteText(slot.name);
     WriteText("\n");
     _exit(1);
   }
-  // Not a mapped input: the default action, when the access is retried.
-  signal(SIGBUS, SIG_DFL);
+  // Not a mapped input: the handler from before, when the access is retried.
+  RemoveTempFiles();
+  sigaction(number, number == SIGBUS ? &previous_bus : &previous_segv, nullptr);
 }
 
 // A closed standard descriptor gets /dev/null opened the other way round.
@@ -118,11 +163,21 @@ void GuardRun() {
   stop.sa_handler = OnStopSignal;
   sigfillset(&stop.sa_mask);
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &stop, nullptr);
-  struct sigaction bus {};
-  bus.sa_sigaction = OnBusError;
-  bus.sa_flags = SA_SIGINFO;
-  sigfillset(&bus.sa_mask);
-  sigaction(SIGBUS, &bus, nullptr);
+  for (const int number :
+       {SIGPIPE, SIGQUIT, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
+    struct sigaction before {};
+    sigaction(number, nullptr, &before);
+    if (before.sa_handler == SIG_DFL) sigaction(number, &stop, nullptr);
+  }
+  struct sigaction fault {};
+  fault.sa_sigaction = OnFault;
+  fault.sa_flags = SA_SIGINFO;
+  sigfillset(&fault.sa_mask);
+  for (const int number : {SIGBUS, SIGSEGV}) {
+    struct sigaction before {};
+    sigaction(number, &fault, &before);
+    if (before.sa_sigaction != OnFault) (number == SIGBUS ? previous_bus : previous_segv) = before;
+  }
   signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ class InputStream {
   }
 
   const std::string& name() const { return name_; }
+
+  bool Compressed() const { return decompressor_ != nullptr; }
+  void CheckRestOfStream() { decompressor_->CheckRestOfStream(); }
 
   uint64_t SizeBound() const {
     if (mapping_ != nullptr) return static_cast<uint64_t>(end_ - pos_);
@@ -184,6 +188,16 @@ InputStream* infile = nullptr;  // null means standard input
 
 InputStream& Current() { return infile != nullptr ? *infile : StandardInput(); }
 
+// The compressed input of the reader that failed last, kept open until the
+// failure is weighed: a file (owned here), or standard input.
+std::unique_ptr<InputStream> failed_file;
+InputStream* failed_input = nullptr;
+
+void ForgetFailedInput() {
+  failed_input = nullptr;
+  failed_file.reset();
+}
+
 }  // namespace
 
 uint64_t nextInt() {
@@ -227,17 +241,33 @@ int PeekPastBlanks() {
 GraphInput::GraphInput(std::unique_ptr<InputStream> file, InputStream* previous)
     : file_(std::move(file)),
       stream_(file_ != nullptr ? file_.get() : &StandardInput()),
-      previous_(previous) {}
+      previous_(previous),
+      exceptions_(std::uncaught_exceptions()) {}
 
 GraphInput::GraphInput(GraphInput&& other) noexcept
-    : file_(std::move(other.file_)), stream_(other.stream_), previous_(other.previous_) {
+    : file_(std::move(other.file_)),
+      stream_(other.stream_),
+      previous_(other.previous_),
+      exceptions_(other.exceptions_) {
   other.active_ = false;
 }
 
 GraphInput::~GraphInput() {
   if (!active_) return;
   infile = previous_;
+  if (std::uncaught_exceptions() > exceptions_ && stream_->Compressed()) {
+    // The reader is failing: its input stays open for RaiseDamageOfFailedInput.
+    failed_file = std::move(file_);
+    failed_input = stream_;
+  }
   file_.reset();
+}
+
+void RaiseDamageOfFailedInput() {
+  InputStream* const input = failed_input;
+  const std::unique_ptr<InputStream> file = std::move(failed_file);
+  failed_input = nullptr;
+  if (input != nullptr) input->CheckRestOfStream();
 }
 
 const std::string& GraphInput::name() const { return stream_->name(); }
@@ -286,6 +316,7 @@ void GraphInput::ReleaseMapping() { stream_->Unmap(); }
 
 GraphInput SetupGraphInput() {
   flushOutput();
+  ForgetFailedInput();
   InputStream* previous = infile;
   if (flags::input_file.empty()) {
     NoteRunInput(STDIN_FILENO, false);

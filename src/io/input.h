@@ -94,8 +94,17 @@ class GraphInput {
   std::unique_ptr<InputStream> file_;  // null while reading standard input
   InputStream* stream_;                // file_, or standard input
   InputStream* previous_;
+  int exceptions_;  // uncaught when it was made: more at its end, and the reader failed
   bool active_ = true;
 };
+
+// Called where a reader's error is caught: a reader that failed on
+// compressed input may have failed on bytes of damaged data whose check value
+// was not decoded yet. Decodes the rest of that stream (Decompressor::
+// CheckRestOfStream) and throws its "Invalid <kind> data: <name>" in place of
+// the reader's error when it is damaged; otherwise returns, and the reader's
+// error stands. Closes the input the failed reader left.
+void RaiseDamageOfFailedInput();
 
 // Makes flags::input_file, or standard input when it is empty, the input.
 // Standard input read again in a run that keeps it (io/stdin_spool.h) is the

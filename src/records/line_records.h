@@ -11,7 +11,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "io/shown_bytes.h"
 #include "io/text_lines.h"
 
 class LineRecordScanner {
@@ -139,9 +141,7 @@ class LineRecordScanner {
   // The field in quotes, cut short when long, its control bytes as '?'.
   std::string Shown(const unsigned char* begin, const unsigned char* end) {
     if (begin != nullptr) Carry(begin, end);
-    std::string text(shown_, std::min(carried_, kShownBytes));
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    const std::string text = ShownBytes(std::string_view(shown_, std::min(carried_, kShownBytes)));
     return "'" + text + (carried_ > kShownBytes ? "...'" : "'");
   }
 

@@ -113,6 +113,34 @@ TEST(CompressedInput, TruncatedOrDamagedDataIsRefusedWithTheFileName) {
   }
 }
 
+// Damaged bytes in the middle decode to text whose records the reader
+// refuses (an id too large) before the library meets the damage, for gzip
+// only at the check value of the member's end: the damage is what is reported.
+TEST(CompressedInput, DamagedDataIsReportedBeforeTheParseErrorsItCausesAtOneThreadAndAtThree) {
+  TempDir dir;
+  WriteFile(dir / "big.el", ManyEdges());
+  for (const Kind& kind : kKinds) {
+    Compress(kind, dir / "big.el", dir / "whole");
+    std::string damaged = ReadFile(dir / "whole");
+    for (size_t k = damaged.size() / 2; k < damaged.size() / 2 + 16; ++k) damaged[k] ^= 0x5a;
+    const std::string path = dir / "g.el";
+    WriteFile(path, damaged);
+    for (const std::string threads : {"1", "3"}) {
+      const std::string what = std::string(kind.name) + " at " + threads;
+      const RunResult run = RunSgraph({"-t", threads, "convert", "-i", path, "-o", dir / "o.el"});
+      EXPECT_EQ(run.exit_code, 1) << what;
+      EXPECT_EQ(run.ErrLines(), Lines{"Invalid " + std::string(kind.name) + " data: " + path})
+          << what;
+      EXPECT_FALSE(FileExists(dir / "o.el")) << what;
+      const RunResult piped = RunSgraph({"-t", threads, "info", "-f", "el"}, damaged);
+      EXPECT_EQ(piped.exit_code, 1) << what;
+      EXPECT_EQ(piped.ErrLines(),
+                Lines{"Invalid " + std::string(kind.name) + " data: standard input"})
+          << what;
+    }
+  }
+}
+
 TEST(CompressedInput, CompressedBinaryInputIsRefused) {
   TempDir dir;
   for (const Kind& kind : kKinds) {

@@ -8,8 +8,10 @@
 // or a crash.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 
 #include "run.h"
 #include "temp_dir.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ class Child {
     std::string stdin_path = "/dev/null";
     std::string stderr_path;  // empty: the pipe
     bool close_stderr = false;
+    int stdout_fd = -1;  // -1: /dev/null
   };
 
   explicit Child(const std::vector<std::string>& args) : Child(args, Options()) {}
@@ -46,7 +50,7 @@ class Child {
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
       dup2(open(options.stdin_path.c_str(), O_RDONLY), 0);
-      dup2(open("/dev/null", O_WRONLY), 1);
+      dup2(options.stdout_fd >= 0 ? options.stdout_fd : open("/dev/null", O_WRONLY), 1);
       if (options.close_stderr)
         close(2);
       else if (!options.stderr_path.empty())
@@ -55,6 +59,9 @@ class Child {
         dup2(pipe_fds[1], 2);
       close(pipe_fds[0]);
       close(pipe_fds[1]);
+      signal(SIGPIPE, SIG_DFL);    // as from a shell, whatever the test process does with it
+      const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would dump one
+      setrlimit(RLIMIT_CORE, &no_core);
       if (options.file_size_limit > 0) {
         const rlimit limit{options.file_size_limit, options.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -69,6 +76,7 @@ class Child {
     err_fd_ = pipe_fds[0];
   }
 
+  pid_t pid() const { return pid_; }
   void Signal(int number) const { kill(pid_, number); }
 
   // Standard error to its end, then the exit status: 128 + the signal's
@@ -174,16 +182,27 @@ TEST(CrashSafeOutput, AFileSizeLimitLeavesTheOldFilesAndNoTemporaryFile) {
 }
 
 // The run is held where two files of the folder are written and the third,
-// a pipe nobody reads, is being opened; the signal removes the two.
+// a pipe nobody reads, is being opened; the signal removes the two. The three
+// that end the run with a line say so; the others take their default action
+// once the files are removed, as without the handlers.
 TEST(CrashSafeOutput, SignalsRemoveTheTemporaryFilesAndKeepTheOldOnes) {
   TempDir inputs;
   WriteFile(inputs / "big.el", BigGraph());
+  const std::string result_line = LastLine(RunSgraph({"degeneracy", "-i", inputs / "big.el"}));
   const struct {
     int number;
-    const char* message;
+    std::string last_line;
   } signals[] = {{SIGINT, "Interrupted by signal 2 (SIGINT)"},
                  {SIGTERM, "Interrupted by signal 15 (SIGTERM)"},
-                 {SIGHUP, "Interrupted by signal 1 (SIGHUP)"}};
+                 {SIGHUP, "Interrupted by signal 1 (SIGHUP)"},
+                 {SIGPIPE, result_line},
+                 {SIGQUIT, result_line},
+                 {SIGXCPU, result_line},
+                 {SIGALRM, result_line},
+                 {SIGUSR1, result_line},
+                 {SIGUSR2, result_line},
+                 {SIGVTALRM, result_line},
+                 {SIGPROF, result_line}};
   for (const auto& s : signals) {
     TempDir dir;
     WriteFile(dir / "degen_order.dat", "old order");
@@ -191,17 +210,17 @@ TEST(CrashSafeOutput, SignalsRemoveTheTemporaryFilesAndKeepTheOldOnes) {
     ASSERT_EQ(mkfifo((dir / "kcoresize.dat").c_str(), 0600), 0);
     const Lines files = FilesIn(dir.path());
     Child child({"degeneracy", "-i", inputs / "big.el", "-s", dir.path()});
-    for (int wait = 0; wait < 10000 && FilesIn(dir.path()).size() < files.size() + 2; ++wait)
+    for (int wait = 0; wait < 10000 && TempFilesOf(child.pid(), dir.path()).size() < 2; ++wait)
       usleep(1000);
-    const bool held = FilesIn(dir.path()).size() == files.size() + 2;
+    const bool held = TempFilesOf(child.pid(), dir.path()).size() == 2;
     child.Signal(held ? s.number : SIGKILL);
     const RunResult run = child.Wait();
-    ASSERT_TRUE(held) << s.message << ": the temporary files never appeared";
-    EXPECT_EQ(run.exit_code, 128 + s.number) << s.message;
-    EXPECT_EQ(LastLine(run), s.message);
-    EXPECT_EQ(FilesIn(dir.path()), files) << s.message;
-    EXPECT_EQ(ReadFile(dir / "degen_order.dat"), "old order") << s.message;
-    EXPECT_EQ(ReadFile(dir / "rev_degen_order.dat"), "old inverse") << s.message;
+    ASSERT_TRUE(held) << s.number << ": the temporary files never appeared";
+    EXPECT_EQ(run.exit_code, 128 + s.number) << s.number;
+    EXPECT_EQ(LastLine(run), s.last_line) << s.number;
+    EXPECT_EQ(FilesIn(dir.path()), files) << s.number;
+    EXPECT_EQ(ReadFile(dir / "degen_order.dat"), "old order") << s.number;
+    EXPECT_EQ(ReadFile(dir / "rev_degen_order.dat"), "old inverse") << s.number;
   }
 }
 
@@ -344,6 +363,137 @@ TEST(CrashSafeOutput, DevicesAreWrittenDirectly) {
   }
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "null.el"));
   EXPECT_EQ(FilesIn(dir / "deg"), Lines{"kcoresize.dat"});  // the two before it not put in place
+}
+
+// Standard output by any of its names, a pipe or a socket: written directly,
+// every byte there.
+TEST(CrashSafeOutput, StandardOutputByAnyNameIsWrittenDirectly) {
+  const std::string el = RunSgraph({"convert", "-i", Fixture("tiny.el"), "-F", "el"}).out;
+  for (const bool socket : {false, true}) {
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      const std::string what = std::string(name) + (socket ? " on a socket" : " into a pipe");
+      int ends[2];
+      ASSERT_EQ(socket ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : pipe(ends), 0);
+      Child::Options options;
+      options.stdout_fd = ends[1];
+      Child child({"convert", "-i", Fixture("tiny.el"), "-F", "el", "-o", name}, options);
+      close(ends[1]);
+      std::string out;
+      char block[4096];
+      for (ssize_t got; (got = read(ends[0], block, sizeof block)) > 0;) out.append(block, got);
+      close(ends[0]);
+      const RunResult run = child.Wait();
+      EXPECT_EQ(run.exit_code, 0) << what << run.err;
+      EXPECT_EQ(out, el) << what;
+    }
+  }
+}
+
+// A descriptor link to a deleted file reads as "<path> (deleted)": no such
+// file is made, and the run is refused.
+TEST(CrashSafeOutput, ADescriptorLinkToADeletedFileIsRefused) {
+  TempDir dir;
+  for (const std::string name : {"/proc/self/fd/3", "/dev/fd/3"}) {
+    const RunResult run =
+        RunSgraphInShell("exec 3> " + dir / "del.el" + "; rm " + dir / "del.el" + "; ",
+                         {"convert", "-i", Fixture("tiny.el"), "-F", "el", "-o", name});
+    EXPECT_EQ(run.exit_code, 1) << name;
+    EXPECT_EQ(run.ErrLines(),
+              (Lines{"Cannot write " + name + ": it is a file that was deleted",
+                     name + ": the descriptor it names holds a deleted file, which cannot be "
+                            "replaced; name a file in a folder instead"}))
+        << name;
+    EXPECT_EQ(FilesIn(dir.path()), Lines{}) << name;
+  }
+}
+
+// Every kind of output is held in a temporary file while the run opens its
+// last output, a pipe: killed there (SIGKILL), or by a pipe whose reader went
+// away (SIGPIPE, where that output is larger than the pipe holds), the run
+// leaves the old files and nothing else.
+TEST(CrashSafeOutput, SigkillAndSigpipeLeaveNoTemporaryFileOfAnyOutput) {
+  TempDir inputs;
+  MakeFolders(inputs);
+  const std::string big = inputs / "big.el", path = inputs / "path.el";
+  std::string path_edges;  // a path of 100000 edges: its el is far larger than a pipe holds
+  for (uint64_t k = 0; k < 100000; ++k)
+    path_edges += std::to_string(k) + ' ' + std::to_string(k + 1) + '\n';
+  WriteFile(path, path_edges);
+  const struct {
+    const char* what;
+    Lines args;  // "@" stands for the case's folder
+    Lines held;  // the old files, written anew before the pipe
+    std::string pipe;
+    bool larger_than_a_pipe;
+  } cases[] = {
+      {"an el graph before its labels",
+       {"permute", "-i", big, "--by-degree", "-o", "@/g.el", "--save-permutation", "@/labels"},
+       {"g.el"},
+       "labels",
+       false},
+      {"a bin graph before its labels",
+       {"permute", "-i", big, "--by-degree", "-o", "@/g.bin", "--save-permutation", "@/labels"},
+       {"g.bin"},
+       "labels",
+       false},
+      {"the ids before the graph",
+       {"convert", "-i", path, "--save-ids", "@/ids.txt", "-o", "@/g.el"},
+       {"ids.txt"},
+       "g.el",
+       true},
+      {"a degeneracy folder before the core numbers",
+       {"degeneracy", "-i", big, "-s", "@", "--core-numbers", "@/cores.txt"},
+       {"degen_order.dat", "kcoresize.dat", "rev_degen_order.dat"},
+       "cores.txt",
+       false},
+      {"a drawing folder",
+       {"drawing_info", "-i", big, "-d", inputs / "deg", "--save", "@"},
+       {"color_position.dat", "n.dat", "xs.dat", "ys.dat"},
+       "edge_info.dat",
+       false},
+      {"a node count before its picture",
+       {"drawing", "-d", inputs / "deg", "--drawing", inputs / "draw", "--output", "@/p.ppm",
+        "--nodes-output", "@/nodes.txt"},
+       {"nodes.txt"},
+       "p.ppm",
+       true},
+  };
+  for (const auto& c : cases) {
+    for (const int number : {SIGKILL, SIGPIPE}) {
+      if (number == SIGPIPE && !c.larger_than_a_pipe) continue;
+      const std::string what =
+          std::string(c.what) + (number == SIGKILL ? ", SIGKILL" : ", SIGPIPE");
+      TempDir dir;
+      for (const std::string& name : c.held) WriteFile(dir / name, "old " + name);
+      ASSERT_EQ(mkfifo((dir / c.pipe).c_str(), 0600), 0);
+      const Lines files = FilesIn(dir.path());
+      Lines args;
+      for (std::string arg : c.args)
+        args.push_back(arg[0] == '@' ? dir.path() + arg.substr(1) : arg);
+      Child child(args);
+      for (int wait = 0;
+           wait < 10000 && TempFilesOf(child.pid(), dir.path()).size() < c.held.size(); ++wait)
+        usleep(1000);
+      const bool held = TempFilesOf(child.pid(), dir.path()).size() == c.held.size();
+      if (held && number == SIGPIPE) {
+        // The reader takes the first bytes and goes away.
+        const int reader = open((dir / c.pipe).c_str(), O_RDONLY | O_NONBLOCK);
+        pollfd ready{reader, POLLIN, 0};
+        char byte;
+        EXPECT_EQ(poll(&ready, 1, 60000), 1) << what;
+        EXPECT_EQ(read(reader, &byte, 1), 1) << what;
+        close(reader);
+      } else {
+        child.Signal(SIGKILL);
+      }
+      const RunResult run = child.Wait();
+      ASSERT_TRUE(held) << what << ": the temporary files never appeared";
+      EXPECT_EQ(run.exit_code, 128 + number) << what;
+      EXPECT_EQ(FilesIn(dir.path()), files) << what;
+      for (const std::string& name : c.held)
+        EXPECT_TRUE(ReadFile(dir / name) == "old " + name) << what << ", " << name;
+    }
+  }
 }
 
 TEST(CrashSafeOutput, LostResultLinesFailTheRun) {

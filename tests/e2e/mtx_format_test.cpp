@@ -101,6 +101,7 @@ TEST(MtxFormat, ProgressLinesOfReadingAndWriting) {
 }
 
 TEST(MtxFormat, RefusalsNameTheInputAndTheLine) {
+  using namespace std::string_literals;  // NUL bytes inside the inputs
   const std::string general = "%%MatrixMarket matrix coordinate real general\n";
   const struct {
     const char* what;
@@ -148,6 +149,15 @@ TEST(MtxFormat, RefusalsNameTheInputAndTheLine) {
       {"not a number", kBanner + "3 3 1\n2 x\n", "line 3 of standard input: 'x' is not an index"},
       {"a real index", kBanner + "3 3 1\n2.0 1\n",
        "line 3 of standard input: '2.0' is not an index"},
+      {"a NUL in an index", kBanner + "3 3 1\n2 x\0y\n"s,
+       "line 3 of standard input: 'x?y' is not an index"},
+      {"a NUL in the field", "%%MatrixMarket matrix coordinate pat\0tern general\n"s,
+       "standard input: unknown Matrix Market field 'pat?tern' (one of pattern, integer, real, "
+       "complex)"},
+      {"control bytes in the object",
+       "%%MatrixMarket ma\0trix coord\x1b[2Jinate pattern general\n"s,
+       "standard input holds a Matrix Market 'ma?trix coord?[2Jinate': only 'matrix coordinate' "
+       "files hold a graph"},
       {"one index", kBanner + "3 3 1\n2\n", "line 3 of standard input: an entry needs two indices"},
       {"fewer entries", kBanner + "3 3 3\n2 1\n3 1\n",
        "standard input ends after 2 of the 3 entries of its size line"},

@@ -197,4 +197,74 @@ TEST(ThreadOption, CountsBelowOneAndNonNumbersAreCommandLineErrors) {
             std::string::npos);
 }
 
+// More threads than the tool starts, and a bad count in the environment, are
+// refused as the option's values are, each naming where the value came from;
+// -t given beside the variable wins.
+TEST(ThreadOption, RefusesMoreThanTheLimitAndNamesTheVariableAValueCameFrom) {
+  struct Case {
+    std::string environment;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string first_line;
+  };
+  const std::string limit = " is more than the 1024 threads allowed";
+  const std::vector<Case> cases = {
+      {"", {"-t", "1025"}, 104, "-t,--threads: 1025" + limit},
+      {"",
+       {"--threads", "18446744073709551616"},
+       104,
+       "-t,--threads: 18446744073709551616" + limit},
+      {"SGRAPH_THREADS=2000 ", {}, 104, "SGRAPH_THREADS: 2000" + limit},
+      {"SGRAPH_THREADS=many ", {}, 104, "Could not convert: SGRAPH_THREADS = many"},
+      {"SGRAPH_THREADS=0 ", {}, 104, "Could not convert: SGRAPH_THREADS = 0"},
+      {"SGRAPH_THREADS=many ", {"-t", "2"}, 0, "Triangles:   2"},
+      {"SGRAPH_THREADS=2 ", {"-t", "many"}, 104, "Could not convert: -t,--threads = many"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"triangle_counting", Fixture("tiny.el")});
+    const RunResult run = RunSgraphInShell("unset SGRAPH_THREADS; " + c.environment, args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.environment << c.first_line;
+    ASSERT_FALSE(run.ErrLines().empty()) << c.first_line;
+    EXPECT_EQ(run.ErrLines().at(0), c.first_line);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Threads whose stacks do not fit in the address space: one line of ours
+// before any work, instead of the OpenMP runtime's abort in the middle. The
+// stacks are those the runtime would make, of OMP_STACKSIZE when it is set.
+TEST(ThreadOption, ThreadsTheSystemCannotStartAreRefusedBeforeTheWork) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  struct Case {
+    std::string limits;
+    std::string threads;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"ulimit -s 1000000; ulimit -v 4000000; ", "16", true},
+      {"ulimit -v 1000000; OMP_STACKSIZE=200M ", "16", true},
+      {"ulimit -v 1000000; OMP_STACKSIZE=1024k ", "64", false},
+  };
+  for (const Case& c : cases) {
+    const RunResult run =
+        RunSgraphInShell(c.limits, {"-t", c.threads, "triangle_counting", Fixture("tiny.el")});
+    if (!c.refused) {
+      EXPECT_EQ(run.exit_code, 0) << c.limits << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 1) << c.limits;
+    EXPECT_EQ(run.ErrLines(), (std::vector<std::string>{"Cannot start " + c.threads +
+                                                        " threads: Resource temporarily "
+                                                        "unavailable; use -t with fewer threads"}))
+        << c.limits;
+    EXPECT_TRUE(run.Progress().empty()) << c.limits;
+  }
+}
+
 }  // namespace

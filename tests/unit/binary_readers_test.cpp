@@ -2,6 +2,7 @@
 // interface and the read options each reader accepts.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,26 @@ TEST(MappedGraph, UsesTheArraysOfTheFileInPlace) {
       "is damaged, write it again from the graph's source";
   EXPECT_EQ(ErrorOf([&] { graph->degree(3); }), beyond);
   EXPECT_EQ(ErrorOf([&] { graph->neighs(3); }), beyond);
+}
+
+// Another program writing to the file during the run changes the targets the
+// graph reads, never the bounds of its lists: those come from the offsets
+// checked when the file was opened.
+TEST(MappedGraph, KeepsTheOffsetsItCheckedWhenTheFileChangesLater) {
+  TempDir dir;
+  WriteFile(dir / "g.bin", Words({0x44, 0, 3, 0, 2, 3, 3, 1, 2, 2}));
+  const std::unique_ptr<Graph> graph = ReadFileAs("bin", dir / "g.bin", 0);
+  {
+    std::fstream file(dir / "g.bin", std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(12);
+    file << Words({0, 0xFFFFFFF0, 0xFFFFFFFF, 0xFFFFFFFF, 7, 7, 7});
+  }
+  const Span<edge_t> offsets = graph->offset_data();
+  EXPECT_EQ(std::vector<edge_t>(offsets.begin(), offsets.end()), (std::vector<edge_t>{0, 2, 3, 3}));
+  EXPECT_EQ(graph->degree(0), 2u);
+  EXPECT_EQ(graph->edges(), 3u);
+  // The targets are still the file's, as it is now.
+  EXPECT_EQ(ListsOf(*graph), (Lists{{7, 7}, {7}, {}}));
 }
 
 TEST(MappedGraph, RefusesBidirectionalReadingAndStandardInput) {

@@ -227,6 +227,92 @@ TEST(Decompress, TheBytesBeforeAnErrorAreAllThoseBeforeTheDamage) {
   }
 }
 
+// What CheckRestOfStream says after the first `taken` bytes were handed out:
+// the error it throws, "" for none.
+std::string RestOfStreamError(Compression kind, const std::string& compressed, size_t taken) {
+  size_t at = 0;
+  const auto read = [&](unsigned char* into, size_t room) {
+    const size_t got = std::min(room, compressed.size() - at);
+    std::memcpy(into, compressed.data() + at, got);
+    at += got;
+    return got;
+  };
+  auto decompressor = StartDecompressor(kind, {}, read, "g");
+  std::vector<unsigned char> out(taken);
+  try {
+    if (taken > 0) decompressor->Decompress(out.data(), taken);
+    decompressor->CheckRestOfStream();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// A reader that failed on the first bytes handed out learns whether the rest
+// of their stream is damaged; a cut or a clean stream is no damage. The first
+// bytes of the damaged stream decode before the damage is met.
+TEST(Decompress, TheRestOfAStreamIsCheckedForDamageAfterAReaderFailed) {
+  const std::string text = RandomEdges(60000);
+  for (const Compression kind : EveryCompression()) {
+    const std::string name = CompressionName(kind);
+    const std::string whole = Compressed(kind, text);
+    std::string middle = whole, end = whole;
+    for (size_t k = whole.size() / 2; k < whole.size() / 2 + 16; ++k) middle[k] ^= 0x5a;
+    end[end.size() - 2] ^= 0x5a;
+    const struct {
+      const char* what;
+      std::string bytes;
+      std::string error;
+    } cases[] = {
+        {"clean", whole, ""},
+        {"cut", whole.substr(0, whole.size() / 2), ""},
+        {"middle damaged", middle, "Invalid " + name + " data: g"},
+        {"check value damaged", end, "Invalid " + name + " data: g"},
+    };
+    for (const auto& c : cases) {
+      for (const size_t taken : {size_t{0}, size_t{100}})
+        EXPECT_EQ(RestOfStreamError(kind, c.bytes, taken), c.error)
+            << name << ", " << c.what << ", after " << taken << " bytes";
+    }
+  }
+}
+
+// An xz stream whose single block's header asks for the dictionary that
+// `dictionary_byte` encodes ((2 + its low bit) << (its half + 11) bytes: 36
+// is 1 GiB, 37 is 1.5 GiB); the data needs no more than it had.
+std::string WithXzDictionary(std::string stream, uint8_t dictionary_byte) {
+  constexpr size_t kStreamHeaderBytes = 12;
+  const size_t header = kStreamHeaderBytes;
+  const size_t header_bytes = (static_cast<unsigned char>(stream[header]) + 1u) * 4;
+  const unsigned flags = static_cast<unsigned char>(stream[header + 1]);
+  size_t at = header + 2;
+  const auto skip_number = [&] {
+    while (static_cast<unsigned char>(stream[at++]) & 0x80) {
+    }
+  };
+  if (flags & 0x40) skip_number();  // compressed size
+  if (flags & 0x80) skip_number();  // uncompressed size
+  EXPECT_EQ(flags & 3, 0u) << "one filter";
+  EXPECT_EQ(stream.substr(at, 2), "\x21\x01") << "LZMA2 with its one byte of properties";
+  stream[at + 2] = static_cast<char>(dictionary_byte);
+  const size_t check = header + header_bytes - 4;
+  const uint32_t crc =
+      lzma_crc32(reinterpret_cast<const uint8_t*>(stream.data()) + header, header_bytes - 4, 0);
+  for (int k = 0; k < 4; ++k) stream[check + k] = static_cast<char>(crc >> (8 * k));
+  return stream;
+}
+
+// A dictionary of 1 GiB, the most a window may take, decodes; the next size
+// a header can ask for is refused before it is allocated.
+TEST(Decompress, AnXzDictionaryOfOneGibibyteIsTheLargestAllowed) {
+  const std::string text = SampleText(300);
+  const std::string stream = Compressed(Compression::kXz, text);
+  EXPECT_EQ(DecompressAll(Compression::kXz, WithXzDictionary(stream, 36), 10, 1 << 18, 1 << 18),
+            text);
+  EXPECT_EQ(ErrorOf(Compression::kXz, WithXzDictionary(stream, 37)),
+            "Cannot decompress g: its xz data needs more than 1024 MiB of memory");
+}
+
 // Magic bytes followed by what a bel file's records look like are not a
 // stream; a stream's first 64 KiB are, however long it is.
 TEST(Decompress, OnlyACleanStartCountsAsACompressedStream) {

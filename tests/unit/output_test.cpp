@@ -27,6 +27,7 @@
 #include "scoped_flags.h"
 #include "scoped_threads.h"
 #include "temp_dir.h"
+#include "temp_files.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
 
@@ -95,10 +96,10 @@ TEST(OutputBuffer, HandsOnFullBlocksAtOnce) {
   struct stat st;
   {
     ChangeOutputFile output(path);
-    // Until Close() the bytes go to the one temporary file in the folder.
-    const std::vector<std::string> files = FilesIn(dir.path());
-    ASSERT_EQ(files.size(), 1u);
-    const std::string temp = dir / files[0];
+    // Until Close() the bytes go to the one temporary file of the folder.
+    const std::vector<std::string> temps = TempFilesOf(getpid(), dir.path());
+    ASSERT_EQ(temps.size(), 1u);
+    const std::string temp = temps[0];
     const std::string block(kOutputBufferSize - 1, 'x');
     writeBytes(block.data(), block.size());
     ASSERT_EQ(stat(temp.c_str(), &st), 0);
