@@ -75,6 +75,7 @@ bool TakeThreadCount(const uint8_t*& data, size_t& size) {
   if (size == 0) return false;
   run_threads = 1 + (data[0] & 3);
   SetThreadCount(run_threads);
+  CheckThreadsStart();  // as the command line does; each count is started once
   ++data;
   --size;
   return true;
