@@ -59,9 +59,11 @@ class GraphInput {
   // for.
   uint64_t SizeBound() const;
 
-  // The next line, its first kLineViewBytes (io/text_lines.h) without the line
-  // feed, consumed up to and including its line feed; false at the end of the
-  // input. For the headers of line-structured files.
+  // The next line (io/text_lines.h: ended by LF, CR LF or CR) without its line
+  // end, each run of blanks and tabs in it kept as its first byte, up to
+  // kLineViewBytes bytes; consumed up to and including its line end; false at
+  // the end of the input. For the headers of line-structured files, whose
+  // readers look at fields.
   bool ReadLine(std::string& line);
 
   bool Mapped();

@@ -14,7 +14,7 @@ inline uint64_t SkipHeaderLine(GraphInput& input) {
   uint64_t lines = 0;
   while (input.ReadLine(line)) {
     ++lines;
-    const uint64_t first = line.find_first_not_of(" \t,\r");
+    const uint64_t first = line.find_first_not_of(" \t,");
     if (first != std::string::npos && !IsCommentStart(line[first])) break;
   }
   return lines;

@@ -1,9 +1,11 @@
 #pragma once
-// The line rule of --lines: blank lines and lines whose first non-blank byte
-// is '#' or '%' are skipped; every other line starts with the fields of one
-// record (two node ids, and for tsv a weight, which is ignored) as unsigned
-// decimal numbers separated by blanks, tabs or commas, and whatever follows
-// them is ignored. A line that breaks the rule is refused with its number.
+// The line rule of --lines: lines end at LF, CR LF or CR (io/text_lines.h);
+// blank lines and lines whose first non-blank byte is '#' or '%' are skipped;
+// every other line starts with the fields of one record, separated by blanks,
+// tabs or commas: two node ids as unsigned decimal numbers, and for tsv a
+// weight, any number that strtod reads (its value is ignored). Whatever
+// follows them is ignored. A line that breaks the rule is refused with its
+// number.
 // The scanner keeps its state from one piece of input to the next, so the
 // input may come in blocks that cut lines anywhere.
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "io/real_number_text.h"
 #include "io/text_lines.h"
 
 class LineRecordScanner {
@@ -32,9 +35,8 @@ class LineRecordScanner {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
-          if (*pos == '\n') {
-            ++pos;
-            ++line_;
+          if (IsLineEnd(*pos)) {
+            EndLine(*pos++);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -52,7 +54,19 @@ class LineRecordScanner {
           for (unsigned digit; pos < end && (digit = static_cast<unsigned>(*pos - '0')) < 10; ++pos)
             value = std::min(value * 10 + digit, kCapped);  // capped so that it cannot wrap
           value_ = value;
-          for (; pos < end && !IsFieldSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
+          for (; pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos); ++pos)
+            not_a_number_ = true;
+          if (pos == end) {
+            Carry(begin, end);
+            return true;
+          }
+          EndField(begin, pos, on_record);
+          continue;
+        }
+        case kInWeight: {
+          const unsigned char* const begin = pos;
+          while (pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos)) ++pos;
+          weight_.Feed(begin, pos);
           if (pos == end) {
             Carry(begin, end);
             return true;
@@ -63,42 +77,53 @@ class LineRecordScanner {
         case kBetweenFields:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
-          if (*pos == '\n') Refuse("too few fields (a record is " + RecordText() + ")");
+          if (IsLineEnd(*pos)) Refuse("too few fields (a record is " + RecordText() + ")");
           StartField();
           continue;
         case kRestOfLine: {
-          // Mostly the line feed comes next: no call for it.
+          // Mostly the line feed comes next: no search for it.
           if (pos < end && *pos == '\n') {
             ++pos;
             ++line_;
             state_ = kLineStart;
             continue;
           }
-          const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
-          if (line_end == nullptr) return true;
-          pos = static_cast<const unsigned char*>(line_end) + 1;
-          ++line_;
-          state_ = kLineStart;
+          pos = FindLineEnd(pos, end);
+          if (pos == end) return true;
+          EndLine(*pos++);
           continue;
         }
+        case kAfterCr:
+          // A line feed right after a CR ends no line of its own.
+          if (pos == end) return true;
+          pos += *pos == '\n';
+          state_ = kLineStart;
+          continue;
       }
     }
   }
 
-  // The end of the input: its last line may lack the line feed.
+  // The end of the input: its last line may lack its line end.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
-    if (state_ == kInField) EndField(nullptr, nullptr, on_record);
+    if (state_ == kInField || state_ == kInWeight) EndField(nullptr, nullptr, on_record);
     if (state_ == kBetweenFields) Refuse("too few fields (a record is " + RecordText() + ")");
   }
 
  private:
-  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
+  enum State { kLineStart, kInField, kInWeight, kBetweenFields, kRestOfLine, kAfterCr };
   static constexpr uint64_t kCapped = uint64_t{1} << 40;
   static constexpr uint64_t kShownBytes = 40;
 
+  // The line ends at `byte`, a CR or a line feed.
+  void EndLine(unsigned char byte) {
+    ++line_;
+    state_ = byte == '\r' ? kAfterCr : kLineStart;
+  }
+
   void StartField() {
-    state_ = kInField;
+    state_ = field_ == 2 ? kInWeight : kInField;
+    weight_ = RealNumberText();
     value_ = 0;
     carried_ = 0;
     not_a_number_ = false;
@@ -117,7 +142,8 @@ class LineRecordScanner {
   template <typename OnRecord>
   void EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
     const bool weight = field_ == 2;
-    if (not_a_number_) Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
+    if (weight ? !weight_.IsNumber() : not_a_number_)
+      Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
     if (!weight) {
       if (value_ >= id_bound_)
         Refuse(Shown(begin, end) + " is too large for a node id (ids must be at most " +
@@ -160,5 +186,6 @@ class LineRecordScanner {
   uint64_t value_ = 0;
   uint64_t carried_ = 0;  // bytes of the current field in earlier pieces
   bool not_a_number_ = false;
+  RealNumberText weight_;    // the third field's shape
   char shown_[kShownBytes];  // the first of them
 };

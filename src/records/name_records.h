@@ -1,14 +1,14 @@
 #pragma once
 // The line rule of --names: the line rule of --lines (records/line_records.h)
-// with names for node ids. Blank lines and lines whose first non-blank byte is
+// with names for node ids. Lines end at LF, CR LF or CR; blank lines and lines whose first
+// non-blank byte is
 // '#' or '%' are skipped; every other line starts with the fields of one
 // record (two names, and for tsv a weight, which is ignored), a field any run
-// of bytes without blanks, tabs, commas or line feeds, and whatever follows
+// of bytes without blanks, tabs, commas, CRs or line feeds, and whatever follows
 // them is ignored. Each name gets its node id from `Names` (a NameTable, by
 // first appearance; or the numbering of the parallel path). The scanner keeps its state from one
 // piece of input to the next, so the input may come in blocks that cut lines anywhere.
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,9 +36,8 @@ class NameRecordScanner {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
-          if (*pos == '\n') {
-            ++pos;
-            ++line_;
+          if (IsLineEnd(*pos)) {
+            EndLine(*pos++);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -50,7 +49,7 @@ class NameRecordScanner {
           continue;
         case kInField: {
           const unsigned char* const begin = pos;
-          while (pos < end && !IsFieldSeparator(*pos) && *pos != '\n') ++pos;
+          while (pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos)) ++pos;
           if (pos == end) {
             if (field_ < 2) carried_.append(reinterpret_cast<const char*>(begin), pos - begin);
             return EndPiece(on_record);
@@ -61,17 +60,20 @@ class NameRecordScanner {
         case kBetweenFields:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
-          if (*pos == '\n') return RefuseShortRecord(on_record);
+          if (IsLineEnd(*pos)) return RefuseShortRecord(on_record);
           state_ = kInField;
           continue;
-        case kRestOfLine: {
-          const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
-          if (line_end == nullptr) return EndPiece(on_record);
-          pos = static_cast<const unsigned char*>(line_end) + 1;
-          ++line_;
+        case kRestOfLine:
+          pos = FindLineEnd(pos, end);
+          if (pos == end) return EndPiece(on_record);
+          EndLine(*pos++);
+          continue;
+        case kAfterCr:
+          // A line feed right after a CR ends no line of its own.
+          if (pos == end) return EndPiece(on_record);
+          pos += *pos == '\n';
           state_ = kLineStart;
           continue;
-        }
       }
     }
   }
@@ -79,7 +81,7 @@ class NameRecordScanner {
   // The lines ended so far, counted from first_line.
   uint64_t lines() const { return line_; }
 
-  // The end of the input: its last line may lack the line feed.
+  // The end of the input: its last line may lack its line end.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
     if (state_ == kInField && !EndField(nullptr, nullptr, on_record)) return;
@@ -90,7 +92,13 @@ class NameRecordScanner {
   }
 
  private:
-  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
+  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine, kAfterCr };
+
+  // The line ends at `byte`, a CR or a line feed.
+  void EndLine(unsigned char byte) {
+    ++line_;
+    state_ = byte == '\r' ? kAfterCr : kLineStart;
+  }
 
   // The field ends; its last part is [begin, end) of the current piece, the
   // rest carried from earlier pieces. A record's names are numbered when the

@@ -79,27 +79,21 @@ Input NamesOf(std::mt19937& random, int round, int width) {
 Input MtxOf(std::mt19937& random, int round) {
   uint64_t entries = 0;
   const std::string text = RandomMtx(random, round * 7, round % 2 == 0 ? 2 : 0, entries);
-  return Input{
-      text,
-      [=](const std::string& path) {
-        return ReadMtxByOracle(text, entries, path, [&](const std::string& line, uint64_t number) {
-          const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-          RefuseMtxEntry(bytes, bytes + line.size(), number, kMtxRows, path);
-        });
-      },
-      [](uint64_t chunk_bytes) -> Read {
-        return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
-          MtxHeader header(input.name());
-          std::string line;
-          for (bool complete = false; !complete && input.ReadLine(line);) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-            complete = header.Take(bytes, bytes + line.size());
-          }
-          header.CheckComplete();
-          return ReadRecords(input, MtxEntrySyntax(header.size(), header.lines(), input.name()),
-                             TestRuleOf(kMtxRows), pairs, progress, chunk_bytes);
-        };
-      }};
+  return Input{text, [=](const std::string& path) { return ReadMtxByOracle(text, entries, path); },
+               [](uint64_t chunk_bytes) -> Read {
+                 return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+                   MtxHeader header(input.name());
+                   std::string line;
+                   for (bool complete = false; !complete && input.ReadLine(line);) {
+                     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+                     complete = header.Take(bytes, bytes + line.size());
+                   }
+                   header.CheckComplete();
+                   return ReadRecords(input,
+                                      MtxEntrySyntax(header.size(), header.lines(), input.name()),
+                                      TestRuleOf(kMtxRows), pairs, progress, chunk_bytes);
+                 };
+               }};
 }
 
 TEST(ReadRecords, EverySyntaxGivesTheRecordsOfItsOracleAtEveryThreadCount) {
