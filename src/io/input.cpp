@@ -244,14 +244,15 @@ const std::string& GraphInput::name() const { return stream_->name(); }
 
 uint64_t GraphInput::SizeBound() const { return stream_->SizeBound(); }
 
-bool GraphInput::ReadLine(std::string& line) {
+bool GraphInput::ReadLine(std::string& line, bool (*separates)(unsigned char)) {
   InputStream& in = *stream_;
   line.clear();
   if (in.pos_ == in.end_ && !in.Refill()) return false;
   for (;;) {
     const unsigned char* line_end = FindLineEnd(in.pos_, in.end_);
     for (const unsigned char* pos = in.pos_; pos < line_end && line.size() < kLineViewBytes; ++pos)
-      if (!IsBlank(*pos) || line.empty() || !IsBlank(line.back())) line += static_cast<char>(*pos);
+      if (!separates(*pos) || line.empty() || !separates(line.back()))
+        line += static_cast<char>(*pos);
     if (line_end < in.end_) {
       in.pos_ = line_end + 1;
       // The line feed of CR LF may come in the next block.

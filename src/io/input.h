@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "io/text_lines.h"
 #include "util/span.h"
 
 // What nextInt() returns at the end of the input: all ones.
@@ -60,11 +61,11 @@ class GraphInput {
   uint64_t SizeBound() const;
 
   // The next line (io/text_lines.h: ended by LF, CR LF or CR) without its line
-  // end, each run of blanks and tabs in it kept as its first byte, up to
+  // end, each run of bytes that `separates` in it kept as its first byte, up to
   // kLineViewBytes bytes; consumed up to and including its line end; false at
   // the end of the input. For the headers of line-structured files, whose
-  // readers look at fields.
-  bool ReadLine(std::string& line);
+  // readers look at the fields between the separators.
+  bool ReadLine(std::string& line, bool (*separates)(unsigned char) = IsBlank);
 
   bool Mapped();
   // The bytes buffered and not scanned yet (for a mapped file, the rest of

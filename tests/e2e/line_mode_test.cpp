@@ -128,6 +128,11 @@ TEST(LineMode, NamesAndHeaderEndLinesAtCrAsAtLineFeed) {
     EXPECT_EQ(refused.ErrLines(),
               Lines{"line 3 of standard input: too few fields (a record is two names)"});
   }
+  // The header is judged by all its bytes, however many separators come first.
+  const RunResult late_header =
+      RunSgraph({"--lines", "--header", "convert", "-f", "el", "-F", "el"},
+                std::string(5000, ',') + "from to\r0 1\r");
+  EXPECT_EQ(late_header.out, "0 1\n") << late_header.err;
 }
 
 TEST(LineMode, OtherInputFormatsAreRefused) {
