@@ -2,9 +2,9 @@
 // blank lines, extra fields, LF, CR LF and CR ends, commas, no last line end,
 // weights of any number), each refusal with its line number, the refusal of
 // the other formats, and the same graph, progress lines and first bad line as
-// the number-stream reader of the same records, plain and gzip-compressed, at
-// one thread and at three. Without --lines, the warning of an input that
-// starts with a comment line.
+// the number-stream reader of the same records, plain and gzip-compressed and
+// with CR line ends, at one thread and at three. Without --lines, the warning
+// of an input that starts with a comment line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,10 +175,21 @@ std::string WithoutComments(const std::string& text) {
   return kept;
 }
 
+// The text with every line end a CR alone.
+std::string WithCrEnds(const std::string& text) {
+  std::string ended;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    ended += text[at] == '\n' ? '\r' : text[at];
+  }
+  return ended;
+}
+
 TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
   TempDir dir;
   const std::string text = CommentedRecords(200000);
   WriteFile(dir / "g.el", text);
+  WriteFile(dir / "cr.el", WithCrEnds(text));
   WriteFile(dir / "plain.el", WithoutComments(text));
   ASSERT_EQ(std::system(("gzip -c " + dir / "g.el > " + dir / "g.el.gz").c_str()), 0);
   const RunResult expected = RunSgraph({"convert", "-i", dir / "plain.el", "-o", dir / "want.bin"});
@@ -190,8 +201,10 @@ TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
   const uint64_t bad_line = std::count(bad.begin(), bad.begin() + at, '\n') + 1;
   WriteFile(dir / "bad.el", bad);
   ASSERT_EQ(std::system(("gzip -c " + dir / "bad.el > " + dir / "bad.el.gz").c_str()), 0);
+  WriteFile(dir / "crbad.el", WithCrEnds(bad));
+  ASSERT_EQ(std::system(("gzip -c " + dir / "crbad.el > " + dir / "crbad.el.gz").c_str()), 0);
   for (const char* threads : {"1", "3"}) {
-    for (const std::string name : {"g.el", "g.el.gz"}) {
+    for (const std::string name : {"g.el", "g.el.gz", "cr.el"}) {
       const RunResult run =
           RunSgraph({"-t", threads, "--lines", "convert", "-i", dir / name, "-o", dir / "got.bin"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -199,7 +212,7 @@ TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
       EXPECT_EQ(run.Progress(), expected.Progress()) << name << " at " << threads;
       EXPECT_EQ(run.ErrLines(), Lines{}) << name;
     }
-    for (const std::string name : {"bad.el", "bad.el.gz"}) {
+    for (const std::string name : {"bad.el", "bad.el.gz", "crbad.el", "crbad.el.gz"}) {
       const RunResult run = RunSgraph(
           {"-t", threads, "--lines", "convert", "-i", dir / name, "-o", dir / "none.bin"});
       EXPECT_EQ(run.exit_code, 1);

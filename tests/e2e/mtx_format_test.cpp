@@ -194,8 +194,8 @@ TEST(MtxFormat, ZeroNodesRoundTrip) {
 
 // Several chunks of lines: comments, blank lines and diagonal entries spread
 // over them, so that chunks keep different numbers of pairs; an error far
-// into the input; the graph, messages and progress the same at one and three
-// threads, and as the line-by-line reader gives them.
+// into the input; LF or CR line ends; the graph, messages and progress the
+// same at one and three threads, and as the line-by-line reader gives them.
 TEST(MtxFormat, ChunksOfLinesGiveTheLineReadersResultsAtEveryThreadCount) {
   const uint64_t rows = 60000, entries = 400000;
   std::string body;
@@ -222,6 +222,12 @@ TEST(MtxFormat, ChunksOfLinesGiveTheLineReadersResultsAtEveryThreadCount) {
        1},
       {"one entry fewer than the size line", head + std::to_string(entries + 1) + "\n" + body, 1},
       {"size line short of the entries", head + std::to_string(entries - 5) + "\n" + body, 1},
+      {"CR line ends", Replace(whole, "\n", "\r"), 0},
+      {"bad index late, CR line ends",
+       Replace(head + std::to_string(entries) + "\n" + body.substr(0, late) + "0 1\n" +
+                   body.substr(late),
+               "\n", "\r"),
+       1},
   };
   for (const auto& c : cases) {
     const BothWays at_one = ConvertMtx(c.input, "oly", {"-t", "1"});

@@ -59,10 +59,17 @@ TEST(TextLines, EveryLineEndsAtLineFeedCrLfOrCrAndComesWhole) {
     EXPECT_EQ(CountLines(Bytes(text), text.size()), expected.size()) << text;
     const bool open_end = !text.empty() && text.back() != '\n' && text.back() != '\r';
     EXPECT_EQ(CountLineEnds(Bytes(text), text.size()), expected.size() - open_end) << text;
-    // The first CR or line feed from any place.
-    const size_t from = text.empty() ? 0 : random() % text.size();
-    const size_t want = std::min(text.find_first_of("\r\n", from), text.size());
-    EXPECT_EQ(FindLineEnd(Bytes(text) + from, Bytes(text) + text.size()) - Bytes(text), want);
+    // The first CR or line feed from any place, among bytes of every value,
+    // mostly those next to them.
+    std::string bytes(random() % 40, '\0');
+    for (char& byte : bytes) {
+      static const char kNear[] = {'\n',   '\r',   '\x0b', '\x0c', '\x09',
+                                   '\x0e', '\x8a', '\x8d', '\0'};
+      byte = random() % 2 ? kNear[random() % 9] : static_cast<char>(random());
+    }
+    const size_t from = bytes.empty() ? 0 : random() % bytes.size();
+    const size_t want = std::min(bytes.find_first_of("\r\n", from), bytes.size());
+    EXPECT_EQ(FindLineEnd(Bytes(bytes) + from, Bytes(bytes) + bytes.size()) - Bytes(bytes), want);
   }
 }
 
