@@ -1,13 +1,13 @@
 #pragma once
 // The line rule of --names: the line rule of --lines (records/line_records.h)
-// with names for node ids. Lines end at LF, CR LF or CR; blank lines and lines whose first
-// non-blank byte is
-// '#' or '%' are skipped; every other line starts with the fields of one
-// record (two names, and for tsv a weight, which is ignored), a field any run
-// of bytes without blanks, tabs, commas, CRs or line feeds, and whatever follows
-// them is ignored. Each name gets its node id from `Names` (a NameTable, by
-// first appearance; or the numbering of the parallel path). The scanner keeps its state from one
-// piece of input to the next, so the input may come in blocks that cut lines anywhere.
+// with names for node ids. Lines end at LF, CR LF or CR; blank lines and lines
+// whose first non-blank byte is '#' or '%' are skipped; every other line
+// starts with the fields of one record (two names, and for tsv a weight, which
+// is ignored), a field any run of bytes without blanks, tabs, commas, CRs or
+// line feeds, and whatever follows them is ignored. Each name gets its node id
+// from `Names` (a NameTable, by first appearance; or the numbering of the
+// parallel path). The scanner keeps its state from one piece of input to the
+// next, so the input may come in blocks that cut lines anywhere.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
