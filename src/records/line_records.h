@@ -9,6 +9,7 @@
 // The scanner keeps its state from one piece of input to the next, so the
 // input may come in blocks that cut lines anywhere.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -43,6 +44,7 @@ class LineRecordScanner {
             state_ = kRestOfLine;
             continue;
           }
+          if (width_ == 2 && ReadPlainLine(pos, end, on_record)) continue;
           field_ = 0;
           StartField();
           continue;
@@ -114,6 +116,41 @@ class LineRecordScanner {
   enum State { kLineStart, kInField, kInWeight, kBetweenFields, kRestOfLine, kAfterCr };
   static constexpr uint64_t kCapped = uint64_t{1} << 40;
   static constexpr uint64_t kShownBytes = 40;
+
+  // Most lines are two short ids and a line end, whole in the piece: such a
+  // line, from its first field, is read at once and passed on. Any other line
+  // is left to the states, with nothing consumed.
+  template <typename OnRecord>
+  bool ReadPlainLine(const unsigned char*& pos, const unsigned char* end, OnRecord& on_record) {
+    constexpr std::ptrdiff_t kShortDigits = 11;  // no wrap, no cap to mind
+    const unsigned char* at = pos;
+    uint64_t ids[2];
+    for (int k = 0; k < 2; ++k) {
+      const unsigned char* const digits = at;
+      uint64_t value = 0;
+      for (unsigned digit; at < end && (digit = static_cast<unsigned>(*at - '0')) < 10 &&
+                           at - digits < kShortDigits;
+           ++at)
+        value = value * 10 + digit;
+      if (at == digits || at == end || value >= id_bound_) return false;
+      ids[k] = value;
+      if (k == 0) {
+        if (!IsFieldSeparator(*at)) return false;
+        do ++at;
+        while (at < end && IsFieldSeparator(*at));
+      }
+    }
+    if (*at == '\r') {
+      if (end - at < 2) return false;  // a line feed may follow in the next piece
+      at += at[1] == '\n';
+    } else if (*at != '\n') {
+      return false;
+    }
+    on_record(ids[0], ids[1]);
+    ++line_;
+    pos = at + 1;
+    return true;
+  }
 
   // The line ends at `byte`, a CR or a line feed.
   void EndLine(unsigned char byte) {
