@@ -6,6 +6,7 @@
 // 0-based. Chunks end just after line ends; the lines and entries before a
 // chunk number its lines and its entries.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,13 @@ class MtxEntryScanner {
           if (entries_ == size_.entries)
             throw std::runtime_error(Where() + "more entries than the " +
                                      std::to_string(size_.entries) + " of the size line");
+          if (const unsigned char* next = PastPlainEntry(pos, end)) {
+            pos = next;
+            ++line_;
+            ++entries_;
+            if (index_[0] != index_[1] && !sink(index_[0], index_[1])) return false;
+            continue;
+          }
           field_ = 0;
           StartIndex();
           continue;
@@ -96,6 +104,39 @@ class MtxEntryScanner {
  private:
   enum State { kLineStart, kInIndex, kBetweenIndices, kRestOfLine, kAfterCr };
   static constexpr uint64_t kShownBytes = kLineViewBytes;
+
+  // Most entry lines are two short indices, maybe values, and a line end,
+  // whole in the piece: such a line, from its first index, is read at once
+  // into index_, and the place past it returned. Any other line is left to
+  // the states: nullptr, nothing consumed.
+  const unsigned char* PastPlainEntry(const unsigned char* at, const unsigned char* end) {
+    constexpr std::ptrdiff_t kShortDigits = 11;  // no wrap
+    uint64_t indices[2];
+    for (int k = 0; k < 2; ++k) {
+      const unsigned char* const digits = at;
+      uint64_t value = 0;
+      for (unsigned digit; at < end && (digit = static_cast<unsigned>(*at - '0')) < 10 &&
+                           at - digits < kShortDigits;
+           ++at)
+        value = value * 10 + digit;
+      if (at == digits || at == end || value == 0 || value > size_.rows) return nullptr;
+      indices[k] = value - 1;
+      if (k == 0) {
+        if (!IsBlank(*at)) return nullptr;
+        do ++at;
+        while (at < end && IsBlank(*at));
+      }
+    }
+    if (IsBlank(*at)) at = FindLineEnd(at, end);  // the values
+    if (at == end || !IsLineEnd(*at)) return nullptr;
+    if (*at == '\r') {
+      if (end - at < 2) return nullptr;  // a line feed may follow in the next piece
+      at += at[1] == '\n';
+    }
+    index_[0] = indices[0];
+    index_[1] = indices[1];
+    return at + 1;
+  }
 
   void EndLine(unsigned char byte) {
     ++line_;
