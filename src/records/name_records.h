@@ -31,13 +31,18 @@ class NameRecordScanner {
   // false when it ends the input.
   template <typename OnRecord>
   bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
+    if (cr_last_ && pos < end) {
+      // The line feed of a CR LF that the last piece cut.
+      cr_last_ = false;
+      pos += *pos == '\n';
+    }
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
           if (IsLineEnd(*pos)) {
-            EndLine(*pos++);
+            pos = PastLineEnd(pos, end);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -64,14 +69,16 @@ class NameRecordScanner {
           state_ = kInField;
           continue;
         case kRestOfLine:
+          // Mostly the line feed comes next: no search for it.
+          if (pos < end && *pos == '\n') {
+            ++pos;
+            ++line_;
+            state_ = kLineStart;
+            continue;
+          }
           pos = FindLineEnd(pos, end);
           if (pos == end) return EndPiece(on_record);
-          EndLine(*pos++);
-          continue;
-        case kAfterCr:
-          // A line feed right after a CR ends no line of its own.
-          if (pos == end) return EndPiece(on_record);
-          pos += *pos == '\n';
+          pos = PastLineEnd(pos, end);
           state_ = kLineStart;
           continue;
       }
@@ -92,12 +99,19 @@ class NameRecordScanner {
   }
 
  private:
-  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine, kAfterCr };
+  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
 
-  // The line ends at `byte`, a CR or a line feed.
-  void EndLine(unsigned char byte) {
+  // Past the line end at `at` (a CR or a line feed), and past the line feed
+  // of CR LF, which may come in the next piece.
+  const unsigned char* PastLineEnd(const unsigned char* at, const unsigned char* end) {
     ++line_;
-    state_ = byte == '\r' ? kAfterCr : kLineStart;
+    if (*at++ == '\r') {
+      if (at == end)
+        cr_last_ = true;
+      else
+        at += *at == '\n';
+    }
+    return at;
   }
 
   // The field ends; its last part is [begin, end) of the current piece, the
@@ -195,7 +209,8 @@ class NameRecordScanner {
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
-  int field_ = 0;  // fields of the current record ended so far
+  bool cr_last_ = false;  // the last piece ended with the CR of a line end
+  int field_ = 0;         // fields of the current record ended so far
   // The names of the current record: in the piece being fed, or in held_
   // when a name spans pieces.
   std::string_view names_[2];
