@@ -30,13 +30,14 @@ class MtxEntryScanner {
   // end), in order; false as soon as the sink ends the input.
   template <typename Sink>
   bool Feed(const unsigned char* pos, const unsigned char* end, Sink& sink) {
+    pos = line_ends_.Resume(pos, end);
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsBlank(*pos)) ++pos;
           if (pos == end) return true;
           if (IsLineEnd(*pos)) {
-            EndLine(*pos++);
+            pos = EndLine(pos, end);
             continue;
           }
           if (*pos == '%') {
@@ -46,10 +47,9 @@ class MtxEntryScanner {
           if (entries_ == size_.entries)
             throw std::runtime_error(Where() + "more entries than the " +
                                      std::to_string(size_.entries) + " of the size line");
-          if (const unsigned char* next = PastPlainEntry(pos, end)) {
-            pos = next;
-            ++line_;
+          if (const unsigned char* line_end = PlainEntryEnd(pos, end)) {
             ++entries_;
+            pos = EndLine(line_end, end);
             if (index_[0] != index_[1] && !sink(index_[0], index_[1])) return false;
             continue;
           }
@@ -78,13 +78,7 @@ class MtxEntryScanner {
         case kRestOfLine:
           pos = FindLineEnd(pos, end);
           if (pos == end) return true;
-          EndLine(*pos++);
-          continue;
-        case kAfterCr:
-          // A line feed right after a CR ends no line of its own.
-          if (pos == end) return true;
-          pos += *pos == '\n';
-          state_ = kLineStart;
+          pos = EndLine(pos, end);
           continue;
       }
     }
@@ -102,14 +96,14 @@ class MtxEntryScanner {
   }
 
  private:
-  enum State { kLineStart, kInIndex, kBetweenIndices, kRestOfLine, kAfterCr };
+  enum State { kLineStart, kInIndex, kBetweenIndices, kRestOfLine };
   static constexpr uint64_t kShownBytes = kLineViewBytes;
 
   // Most entry lines are two short indices, maybe values, and a line end,
   // whole in the piece: such a line, from its first index, is read at once
-  // into index_, and the place past it returned. Any other line is left to
-  // the states: nullptr, nothing consumed.
-  const unsigned char* PastPlainEntry(const unsigned char* at, const unsigned char* end) {
+  // into index_, and its line end returned. Any other line is left to the
+  // states: nullptr.
+  const unsigned char* PlainEntryEnd(const unsigned char* at, const unsigned char* end) {
     constexpr std::ptrdiff_t kShortDigits = 11;  // no wrap
     uint64_t indices[2];
     for (int k = 0; k < 2; ++k) {
@@ -129,18 +123,16 @@ class MtxEntryScanner {
     }
     if (IsBlank(*at)) at = FindLineEnd(at, end);  // the values
     if (at == end || !IsLineEnd(*at)) return nullptr;
-    if (*at == '\r') {
-      if (end - at < 2) return nullptr;  // a line feed may follow in the next piece
-      at += at[1] == '\n';
-    }
     index_[0] = indices[0];
     index_[1] = indices[1];
-    return at + 1;
+    return at;
   }
 
-  void EndLine(unsigned char byte) {
+  // The line ends at `at` (a CR or a line feed); returns the place past it.
+  const unsigned char* EndLine(const unsigned char* at, const unsigned char* end) {
     ++line_;
-    state_ = byte == '\r' ? kAfterCr : kLineStart;
+    state_ = kLineStart;
+    return line_ends_.Past(at, end);
   }
 
   void StartIndex() {
@@ -190,6 +182,7 @@ class MtxEntryScanner {
   uint64_t line_;  // lines ended so far
   uint64_t entries_;
   State state_ = kLineStart;
+  PieceLineEnds line_ends_;
   int field_ = 0;  // indices of the current entry ended so far
   uint64_t index_[2] = {0, 0};
   uint64_t value_ = 0;

@@ -53,6 +53,35 @@ inline const unsigned char* PastLineEnd(const unsigned char* at, const unsigned 
   return at + 1 + (*at == '\r' && end - at > 1 && at[1] == '\n');
 }
 
+// The line ends of text fed to a scanner in pieces: the CR of a CR LF may end
+// one piece and its line feed start the next.
+class PieceLineEnds {
+ public:
+  // Just past the line end at `at` (a CR or a line feed, before `end`).
+  const unsigned char* Past(const unsigned char* at, const unsigned char* end) {
+    if (*at++ == '\r') {
+      if (at == end)
+        cr_last_ = true;
+      else
+        at += *at == '\n';
+    }
+    return at;
+  }
+
+  // Where the bytes of a new piece start: past the line feed of a CR LF whose
+  // CR ended the last piece.
+  const unsigned char* Resume(const unsigned char* pos, const unsigned char* end) {
+    if (cr_last_ && pos < end) {
+      cr_last_ = false;
+      pos += *pos == '\n';
+    }
+    return pos;
+  }
+
+ private:
+  bool cr_last_ = false;
+};
+
 // 0, then one boundary about every chunk_bytes, each just past a line end
 // (never between the CR and the line feed of one), then size. passed(begin,
 // end) is told of each stretch between bounds once the search has moved past

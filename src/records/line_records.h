@@ -31,13 +31,14 @@ class LineRecordScanner {
   // where a scanner returns false).
   template <typename OnRecord>
   bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
+    pos = line_ends_.Resume(pos, end);
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
           if (IsLineEnd(*pos)) {
-            EndLine(*pos++);
+            pos = EndLine(pos, end);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -92,15 +93,9 @@ class LineRecordScanner {
           }
           pos = FindLineEnd(pos, end);
           if (pos == end) return true;
-          EndLine(*pos++);
+          pos = EndLine(pos, end);
           continue;
         }
-        case kAfterCr:
-          // A line feed right after a CR ends no line of its own.
-          if (pos == end) return true;
-          pos += *pos == '\n';
-          state_ = kLineStart;
-          continue;
       }
     }
   }
@@ -113,7 +108,7 @@ class LineRecordScanner {
   }
 
  private:
-  enum State { kLineStart, kInField, kInWeight, kBetweenFields, kRestOfLine, kAfterCr };
+  enum State { kLineStart, kInField, kInWeight, kBetweenFields, kRestOfLine };
   static constexpr uint64_t kCapped = uint64_t{1} << 40;
   static constexpr uint64_t kShownBytes = 40;
 
@@ -140,22 +135,17 @@ class LineRecordScanner {
         while (at < end && IsFieldSeparator(*at));
       }
     }
-    if (*at == '\r') {
-      if (end - at < 2) return false;  // a line feed may follow in the next piece
-      at += at[1] == '\n';
-    } else if (*at != '\n') {
-      return false;
-    }
+    if (!IsLineEnd(*at)) return false;
     on_record(ids[0], ids[1]);
-    ++line_;
-    pos = at + 1;
+    pos = EndLine(at, end);
     return true;
   }
 
-  // The line ends at `byte`, a CR or a line feed.
-  void EndLine(unsigned char byte) {
+  // The line ends at `at` (a CR or a line feed); returns the place past it.
+  const unsigned char* EndLine(const unsigned char* at, const unsigned char* end) {
     ++line_;
-    state_ = byte == '\r' ? kAfterCr : kLineStart;
+    state_ = kLineStart;
+    return line_ends_.Past(at, end);
   }
 
   void StartField() {
@@ -218,6 +208,7 @@ class LineRecordScanner {
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
+  PieceLineEnds line_ends_;
   int field_ = 0;  // fields of the current record ended so far
   uint64_t ends_[2] = {0, 0};
   uint64_t value_ = 0;

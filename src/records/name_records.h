@@ -31,18 +31,14 @@ class NameRecordScanner {
   // false when it ends the input.
   template <typename OnRecord>
   bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
-    if (cr_last_ && pos < end) {
-      // The line feed of a CR LF that the last piece cut.
-      cr_last_ = false;
-      pos += *pos == '\n';
-    }
+    pos = line_ends_.Resume(pos, end);
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
           if (IsLineEnd(*pos)) {
-            pos = PastLineEnd(pos, end);
+            pos = EndLine(pos, end);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -78,8 +74,7 @@ class NameRecordScanner {
           }
           pos = FindLineEnd(pos, end);
           if (pos == end) return EndPiece(on_record);
-          pos = PastLineEnd(pos, end);
-          state_ = kLineStart;
+          pos = EndLine(pos, end);
           continue;
       }
     }
@@ -101,17 +96,11 @@ class NameRecordScanner {
  private:
   enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
 
-  // Past the line end at `at` (a CR or a line feed), and past the line feed
-  // of CR LF, which may come in the next piece.
-  const unsigned char* PastLineEnd(const unsigned char* at, const unsigned char* end) {
+  // The line ends at `at` (a CR or a line feed); returns the place past it.
+  const unsigned char* EndLine(const unsigned char* at, const unsigned char* end) {
     ++line_;
-    if (*at++ == '\r') {
-      if (at == end)
-        cr_last_ = true;
-      else
-        at += *at == '\n';
-    }
-    return at;
+    state_ = kLineStart;
+    return line_ends_.Past(at, end);
   }
 
   // The field ends; its last part is [begin, end) of the current piece, the
@@ -209,8 +198,8 @@ class NameRecordScanner {
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
-  bool cr_last_ = false;  // the last piece ended with the CR of a line end
-  int field_ = 0;         // fields of the current record ended so far
+  PieceLineEnds line_ends_;
+  int field_ = 0;  // fields of the current record ended so far
   // The names of the current record: in the piece being fed, or in held_
   // when a name spans pieces.
   std::string_view names_[2];

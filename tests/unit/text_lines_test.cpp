@@ -59,6 +59,18 @@ TEST(TextLines, EveryLineEndsAtLineFeedCrLfOrCrAndComesWhole) {
     EXPECT_EQ(CountLines(Bytes(text), text.size()), expected.size()) << text;
     const bool open_end = !text.empty() && text.back() != '\n' && text.back() != '\r';
     EXPECT_EQ(CountLineEnds(Bytes(text), text.size()), expected.size() - open_end) << text;
+    // The same line ends when the text comes in pieces that may cut a CR LF.
+    PieceLineEnds piece_ends;
+    uint64_t ends = 0;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = std::min<size_t>(text.size() - at, random() % 7);
+      const unsigned char* const piece_end = Bytes(text) + at + length;
+      const unsigned char* pos = piece_ends.Resume(Bytes(text) + at, piece_end);
+      for (; (pos = FindLineEnd(pos, piece_end)) < piece_end; ++ends)
+        pos = piece_ends.Past(pos, piece_end);
+      at += length;
+    }
+    EXPECT_EQ(ends, expected.size() - open_end) << text;
     // The first CR or line feed from any place, among bytes of every value,
     // mostly those next to them.
     std::string bytes(random() % 40, '\0');
