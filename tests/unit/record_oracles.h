@@ -203,6 +203,20 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The text with each line end (LF, CR LF or CR) made `end`: the same lines.
+inline std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string ended;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') {
+      ended += text[i];
+      continue;
+    }
+    ended += end;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return ended;
+}
+
 // A line end of the kinds files have: mostly LF, then CR LF, CR alone, and
 // now and then CR CR LF (a CR end, then an empty line).
 inline std::string RandomLineEnd(std::mt19937& random) {
