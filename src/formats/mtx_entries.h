@@ -152,8 +152,7 @@ class MtxEntryScanner {
   // sink; false when the sink ends the input.
   template <typename Sink>
   bool EndIndex(Sink& sink) {
-    if (not_digits_)
-      throw std::runtime_error(Where() + "'" + shown_ + "' is not an index");
+    if (not_digits_) throw std::runtime_error(Where() + "'" + shown_ + "' is not an index");
     if (value_ == 0)
       throw std::runtime_error(Where() + "index " + shown_ +
                                " is out of range (indices start at 1)");
