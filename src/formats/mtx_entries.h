@@ -97,7 +97,7 @@ class MtxEntryScanner {
 
  private:
   enum State { kLineStart, kInIndex, kBetweenIndices, kRestOfLine };
-  static constexpr uint64_t kShownBytes = kLineViewBytes;
+  static constexpr uint64_t kShownBytes = 4096;
 
   // Most entry lines are two short indices, maybe values, and a line end,
   // whole in the piece: such a line, from its first index, is read at once

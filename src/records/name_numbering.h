@@ -33,7 +33,7 @@ class NameNumbering {
     chunks_.assign(bounds.size() - 1, ChunkNames());
   }
 
-  // Chunk [begin, end) of `bytes`: its names gathered, its line feeds and
+  // Chunk [begin, end) of `bytes`: its names gathered, its line ends and
   // records counted. A line that breaks the rule ends the chunk's gathering:
   // parsing the chunk refuses it before any name after it is needed. Any other
   // failure (no memory) is kept for Number(), outside the parallel count.
