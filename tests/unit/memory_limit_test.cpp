@@ -1,6 +1,7 @@
-// The cgroup memory limit, read from a cgroup file and a mount of either
-// hierarchy laid out in a temporary folder; the cap the fuzz targets set; the
-// check of a phase's peak, and every kernel's peak beside the graph it holds.
+// The cgroup memory limit and room, read from a cgroup file and a mount of
+// either hierarchy laid out in a temporary folder; the machine's available
+// memory from a meminfo file; the cap the fuzz targets set; the check of a
+// phase's peak, and every kernel's peak beside the graph it holds.
 #include "graph/memory_limit.h"
 
 #include <gtest/gtest.h>
@@ -28,32 +29,76 @@ struct LimitFile {
   std::string value;
 };
 
-TEST(CgroupMemoryLimit, IsTheSmallestLimitOfTheProcessCgroupAndTheFoldersAboveIt) {
+// The limit is the smallest of the folder's and those above it; the room the
+// smallest of each limit less its folder's usage other than file cache.
+TEST(ReadCgroupMemory, IsTheSmallestLimitAndRoomOfTheProcessCgroupAndTheFoldersAboveIt) {
+  constexpr uint64_t kNone = UINT64_MAX;
   const struct {
     const char* what;
     std::string self_cgroup;
     std::vector<LimitFile> files;
-    uint64_t limit;
+    uint64_t limit, room;
   } cases[] = {
-      {"unified, own limit", "0::/a/b\n", {{"a/b/memory.max", "3000\n"}}, 3000},
+      {"unified, own limit", "0::/a/b\n", {{"a/b/memory.max", "3000\n"}}, 3000, kNone},
       {"unified, a parent's limit binds",
        "0::/a/b\n",
        {{"a/b/memory.max", "max\n"}, {"a/memory.max", "2000\n"}, {"memory.max", "9000\n"}},
-       2000},
-      {"unified, the root folder of a namespace", "0::/\n", {{"memory.max", "7000\n"}}, 7000},
-      {"unified, no limit", "0::/a\n", {{"a/memory.max", "max\n"}}, UINT64_MAX},
+       2000,
+       kNone},
+      {"unified, the root folder of a namespace",
+       "0::/\n",
+       {{"memory.max", "7000\n"}},
+       7000,
+       kNone},
+      {"unified, no limit", "0::/a\n", {{"a/memory.max", "max\n"}}, kNone, kNone},
+      {"unified, usage less the file cache",
+       "0::/a\n",
+       {{"a/memory.max", "2000\n"},
+        {"a/memory.current", "1500\n"},
+        {"a/memory.stat", "anon 1000\nfile 500\nactive_file 100\ninactive_file 300\n"}},
+       2000,
+       900},
+      {"unified, a parent's room binds though its limit is larger",
+       "0::/a/b\n",
+       {{"a/b/memory.max", "3000\n"},
+        {"a/b/memory.current", "1000\n"},
+        {"a/memory.max", "4000\n"},
+        {"a/memory.current", "3900\n"}},
+       3000,
+       100},
+      {"unified, usage past the limit leaves no room",
+       "0::/a\n",
+       {{"a/memory.max", "1000\n"}, {"a/memory.current", "1200\n"}},
+       1000,
+       0},
+      {"unified, no limit: usage sets no room",
+       "0::/a\n",
+       {{"a/memory.max", "max\n"}, {"a/memory.current", "1200\n"}},
+       kNone,
+       kNone},
       {"first version, the memory controller's line",
        "5:cpu,memory:/p/q\n4:pids:/p/q\n0::/\n",
        {{"memory/p/q/memory.limit_in_bytes", "5000\n"},
         {"memory/memory.limit_in_bytes", "9223372036854771712\n"},
         {"p/q/memory.limit_in_bytes", "1\n"}},
-       5000},
+       5000,
+       kNone},
+      {"first version, usage less the hierarchy's file cache",
+       "4:memory:/p\n",
+       {{"memory/p/memory.limit_in_bytes", "5000\n"},
+        {"memory/p/memory.usage_in_bytes", "4000\n"},
+        {"memory/p/memory.stat",
+         "active_file 9999\ninactive_file 9999\ntotal_active_file 1000\n"
+         "total_inactive_file 500\n"}},
+       5000,
+       2500},
       {"both hierarchies: the smaller",
        "4:memory:/p\n0::/u\n",
        {{"memory/p/memory.limit_in_bytes", "8000\n"}, {"u/memory.max", "6000\n"}},
-       6000},
-      {"no files", "0::/a\n4:memory:/p\n", {}, UINT64_MAX},
-      {"no cgroup file lines", "", {{"memory.max", "1\n"}}, UINT64_MAX},
+       6000,
+       kNone},
+      {"no files", "0::/a\n4:memory:/p\n", {}, kNone, kNone},
+      {"no cgroup file lines", "", {{"memory.max", "1\n"}}, kNone, kNone},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -66,8 +111,31 @@ TEST(CgroupMemoryLimit, IsTheSmallestLimitOfTheProcessCgroupAndTheFoldersAboveIt
         mkdir((mount + "/" + file.path.substr(0, slash)).c_str(), 0755);
       WriteFile(mount + "/" + file.path, file.value);
     }
-    EXPECT_EQ(CgroupMemoryLimit(dir / "cgroup", mount), c.limit) << c.what;
+    const CgroupMemory memory = ReadCgroupMemory(dir / "cgroup", mount);
+    EXPECT_EQ(memory.limit, c.limit) << c.what;
+    EXPECT_EQ(memory.room, c.room) << c.what;
   }
+}
+
+TEST(MemoryAvailableIn, IsMemAvailablePlusSwapFreeInBytes) {
+  const struct {
+    std::string meminfo;
+    uint64_t bytes;
+  } cases[] = {
+      {"MemTotal:       16000000 kB\nMemFree:          100000 kB\nMemAvailable:    2000000 kB\n"
+       "SwapTotal:       1000000 kB\nSwapFree:          500000 kB\n",
+       uint64_t{2500000} << 10},
+      {"MemAvailable:    2000000 kB\n", uint64_t{2000000} << 10},
+      {"MemAvailableX:    2000000 kB\nSwapFree: 1 kB\n", UINT64_MAX},
+      {"MemTotal: 16000000 kB\n", UINT64_MAX},
+      {"", UINT64_MAX},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "meminfo", c.meminfo);
+    EXPECT_EQ(MemoryAvailableIn(dir / "meminfo"), c.bytes) << c.meminfo;
+  }
+  EXPECT_EQ(MemoryAvailableIn("/nonexistent/meminfo"), UINT64_MAX);
 }
 
 // The refusal at the cap is the refusal at the memory here: the same test, the
