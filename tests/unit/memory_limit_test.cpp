@@ -18,7 +18,13 @@
 #include "analysis/degeneracy_order.h"
 #include "analysis/graph_summary.h"
 #include "analysis/triangle_count.h"
+#include "compressed_text.h"
 #include "drawing/layout.h"
+#include "graph/pair_buffer.h"
+#include "record_oracles.h"
+#include "records/number_syntax.h"
+#include "records/read_records.h"
+#include "scoped_threads.h"
 #include "temp_dir.h"
 #include "test_graphs.h"
 
@@ -212,6 +218,129 @@ TEST(CheckPeakFits, EveryKernelCountsTheGraphBesideItsOwnArrays) {
     EXPECT_EQ(ErrorOf(c.run),
               "Out of memory: " + c.error + " bytes, more than the 1048576 bytes available");
   SetMemoryLimitForTesting(0);
+}
+
+// Under a cap of 1 MiB, room for 131072 pairs of 8 bytes.
+class UnderACap {
+ public:
+  UnderACap() { SetMemoryLimitForTesting(kCap); }
+  ~UnderACap() { SetMemoryLimitForTesting(0); }
+  UnderACap(const UnderACap&) = delete;
+  UnderACap& operator=(const UnderACap&) = delete;
+
+  static constexpr uint64_t kCap = 1 << 20;
+  static constexpr uint64_t kPairs = kCap / sizeof(PairBuffer::Pair);
+};
+
+// The refusal of a pair list asked to hold `pairs` under the cap.
+std::string PairsRefusal(uint64_t pairs) {
+  return "Out of memory: holding " + std::to_string(pairs) + " edges needs " +
+         std::to_string(8 * pairs) + " bytes, more than the 1048576 bytes available\n" +
+         kMoreMemoryAdvice;
+}
+
+TEST(PairBuffer, GrowsUpToTheMemoryAndRefusesThePairPastIt) {
+  const UnderACap cap;
+  PairBuffer pairs;
+  for (node_t i = 0; i < UnderACap::kPairs; ++i) pairs.push_back(i, i + 1);
+  EXPECT_EQ(pairs.capacity(), UnderACap::kPairs);
+  EXPECT_EQ(ErrorOf([&] { pairs.push_back(0, 9); }), PairsRefusal(UnderACap::kPairs + 1));
+  EXPECT_EQ(pairs.size(), UnderACap::kPairs);
+
+  PairBuffer exact;  // a count that must be held whole
+  EXPECT_EQ(ErrorOf([&] { exact.append_uninitialized(UnderACap::kPairs + 5); }),
+            PairsRefusal(UnderACap::kPairs + 5));
+  PairBuffer stated;  // a count the input states reserves only what fits
+  stated.reserve_stated(UnderACap::kPairs + 5);
+  EXPECT_EQ(stated.capacity(), UnderACap::kPairs);
+}
+
+// Repeats are compacted before the list is refused: 400000 records of 1000
+// distinct pairs fit where 131073 distinct ones do not.
+TEST(PairBuffer, RepeatsDoNotCountAgainstTheMemory) {
+  const UnderACap cap;
+  PairBuffer pairs;
+  for (node_t k = 0; k < 400000; ++k) pairs.push_back(k % 1000, k % 1000 + 1);
+  pairs.Compact();
+  EXPECT_EQ(pairs.size(), 1000u);
+  EXPECT_LE(pairs.capacity(), UnderACap::kPairs);
+}
+
+// MakeRoomThatFits leaves the room that fits; RefuseMore refuses the pair
+// past it, as MakeRoom(1) does on a full list.
+TEST(PairBuffer, RoomThatFitsLeavesTheRefusalToThePairPastIt) {
+  const UnderACap cap;
+  PairBuffer pairs;
+  pairs.append_uninitialized(1000);
+  pairs.MakeRoomThatFits(UnderACap::kPairs, UINT64_MAX);
+  EXPECT_EQ(pairs.capacity(), UnderACap::kPairs);
+  EXPECT_EQ(ErrorOf([&] { pairs.RefuseMore(); }), PairsRefusal(UnderACap::kPairs + 1));
+  PairBuffer roomy;
+  roomy.MakeRoomThatFits(10, UINT64_MAX);
+  EXPECT_GE(roomy.capacity(), 10u);
+  EXPECT_LE(roomy.capacity(), UnderACap::kPairs);
+}
+
+// "i i+1" lines for i below 200000, a self-loop every 7th line (dropped:
+// no pair), and a bad id (past the bound) after line `bad_after` (0: none).
+// Pair 131073, the first past the cap, is on line 152918.
+std::string PathWithLoops(uint64_t bad_after) {
+  std::string text;
+  for (uint64_t i = 0; i < 200000; ++i) {
+    text += std::to_string(i) + " " + std::to_string(i % 7 == 3 ? i : i + 1) + "\n";
+    if (i + 1 == bad_after) text += "5 900000000\n";
+  }
+  return text;
+}
+
+// The sequential reading with room for `room` pairs: the pair past them is
+// refused, after every error of the records before it.
+Outcome ReadWithRoomFor(const std::string& path, uint64_t id_bound, uint64_t room) {
+  const ScopedFlags scoped;
+  flags::input_file = path;
+  return RunOracle([&](OracleRecords& records) {
+    auto input = SetupGraphInput();
+    for (uint64_t kept = 0;;) {
+      const uint64_t u = nextInt(), v = nextInt();
+      if (u == kEndOfInput || v == kEndOfInput) break;
+      if (u >= id_bound) throw std::runtime_error("refused " + std::to_string(u));
+      if (v >= id_bound) throw std::runtime_error("refused " + std::to_string(v));
+      if (u != v && kept++ == room) throw std::runtime_error(PairsRefusal(room + 1));
+      records.Keep(u, v);
+    }
+  });
+}
+
+// Mapped in order, in parallel windows of small and large chunks, streamed
+// from gzip: the same pairs, progress and first error as the oracle, the
+// refusal of the pair past the room or an earlier bad record.
+TEST(ReadRecords, APairListPastTheMemoryIsRefusedInInputOrderAtEveryThreadCount) {
+  const UnderACap cap;
+  const uint64_t id_bound = 1000000;
+  TempDir dir;
+  const std::string plain = dir / "g.el", packed = dir / "g.el.gz";
+  for (const uint64_t bad_after : {0u, 10u, 152900u, 152950u}) {
+    const std::string text = PathWithLoops(bad_after);
+    WriteFile(plain, text);
+    WriteFile(packed, Compressed(Compression::kGzip, text));
+    const Outcome expected = ReadWithRoomFor(plain, id_bound, UnderACap::kPairs);
+    const auto read = [&](uint64_t chunk_bytes)
+        -> std::function<RecordTally(GraphInput&, PairBuffer&, ProgressReporter&)> {
+      return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+        return ReadRecords(input, NumberSyntax(2), TestRuleOf(id_bound), pairs, progress,
+                           chunk_bytes);
+      };
+    };
+    for (const unsigned threads : {1u, 3u}) {
+      const ScopedThreads scoped(threads);
+      for (const uint64_t chunk_bytes : {uint64_t{4096}, uint64_t{0}})
+        EXPECT_EQ(ReadByEngine(plain, read(chunk_bytes)), expected)
+            << "bad after " << bad_after << ", threads " << threads << ", chunks of "
+            << chunk_bytes;
+      EXPECT_EQ(ReadByEngine(packed, read(0)), expected)
+          << "gzip, bad after " << bad_after << ", threads " << threads;
+    }
+  }
 }
 
 }  // namespace
