@@ -177,6 +177,11 @@ uint64_t MemoryForPeak() { return MemoryFor(false, 0); }
 
 uint64_t MemoryForGrowth(uint64_t reserved) { return MemoryFor(true, reserved); }
 
+uint64_t MemoryToSpare() {
+  const uint64_t memory = MemoryForPeak();
+  return limit_for_testing != 0 ? memory : Less(memory, ReadOwnMemory().resident);
+}
+
 void SetMemoryLimitForTesting(uint64_t bytes) { limit_for_testing = bytes; }
 
 std::string OutOfMemoryMessage(const std::string& needing, uint64_t bytes, uint64_t memory) {

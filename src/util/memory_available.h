@@ -56,6 +56,10 @@ uint64_t MemoryForPeak();
 // touched or not, in place of the resident memory.
 uint64_t MemoryForGrowth(uint64_t reserved);
 
+// What the process may still allocate beyond what it holds: MemoryForPeak()
+// less its resident anonymous memory (under the cap below, the cap).
+uint64_t MemoryToSpare();
+
 // From now on, the checks measure against `bytes` in place of the memory
 // here; 0 returns to the memory here. For the fuzz targets, whose inputs must
 // be refused or read the same on every machine, and quickly.

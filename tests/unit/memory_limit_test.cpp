@@ -1,15 +1,19 @@
 // The cgroup memory limit and room, read from a cgroup file and a mount of
 // either hierarchy laid out in a temporary folder; the machine's available
 // memory from a meminfo file; the cap the fuzz targets set; the check of a
-// phase's peak, and every kernel's peak beside the graph it holds.
+// phase's peak, and every kernel's peak beside the graph it holds; the pair
+// list and the reading engine under a cap; a decompression window past it.
 #include "graph/memory_limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zstd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numeric>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "compressed_text.h"
 #include "drawing/layout.h"
 #include "graph/pair_buffer.h"
+#include "io/decompress.h"
 #include "record_oracles.h"
 #include "records/number_syntax.h"
 #include "records/read_records.h"
@@ -341,6 +346,65 @@ TEST(ReadRecords, APairListPastTheMemoryIsRefusedInInputOrderAtEveryThreadCount)
           << "gzip, bad after " << bad_after << ", threads " << threads;
     }
   }
+}
+
+// A zstd frame of a 128 MiB window that states no content size: the
+// decoder needs the whole window.
+std::string ZstdOfWindowLog27(const std::string& text) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 27);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
+  std::string out(ZSTD_compressBound(text.size()) + 64, '\0');
+  ZSTD_outBuffer output{&out[0], out.size(), 0};
+  ZSTD_inBuffer input{text.data(), text.size(), 0};
+  ZSTD_compressStream2(context, &output, &input, ZSTD_e_continue);
+  while (ZSTD_compressStream2(context, &output, &input, ZSTD_e_end) != 0) {
+  }
+  ZSTD_freeCCtx(context);
+  out.resize(output.pos);
+  return out;
+}
+
+// The text of a compressed input and the error that ends it ("" for none).
+std::pair<std::string, std::string> Decoded(Compression kind, const std::string& compressed) {
+  size_t at = 0;
+  const auto read = [&](unsigned char* into, size_t room) {
+    const size_t got = std::min(room, compressed.size() - at);
+    std::memcpy(into, compressed.data() + at, got);
+    at += got;
+    return got;
+  };
+  auto decompressor = StartDecompressor(kind, {}, read, "g.el");
+  std::string text;
+  std::vector<unsigned char> out(1 << 16);
+  try {
+    while (const size_t got = decompressor->Decompress(out.data(), out.size()))
+      text.append(reinterpret_cast<const char*>(out.data()), got);
+  } catch (const std::runtime_error& e) {
+    return {text, e.what()};
+  }
+  return {text, ""};
+}
+
+// A zstd frame whose decoder needs more than the memory left is refused
+// before it is decoded, after the bytes of the frames before it; with the
+// memory there, it is decoded.
+TEST(Decompressor, AWindowPastTheMemoryLeftIsRefusedAfterTheFramesBeforeIt) {
+  const std::string compressed =
+      Compressed(Compression::kZstd, "0 1\n") + ZstdOfWindowLog27("2 3\n");
+  const std::regex refusal(
+      "Out of memory: decompressing g.el needs ([0-9]+) bytes, more than the 33554432 bytes "
+      "available\n(.*)");
+  SetMemoryLimitForTesting(32 << 20);
+  const auto [text, error] = Decoded(Compression::kZstd, compressed);
+  SetMemoryLimitForTesting(0);
+  EXPECT_EQ(text, "0 1\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(error, match, refusal)) << error;
+  EXPECT_GT(std::stoull(match[1]), uint64_t{128} << 20);  // the window and the buffers
+  EXPECT_EQ(match[2], kMoreMemoryAdvice);
+  EXPECT_EQ(Decoded(Compression::kZstd, compressed),
+            std::make_pair(std::string("0 1\n2 3\n"), std::string()));
 }
 
 }  // namespace
