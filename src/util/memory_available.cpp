@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -22,22 +24,33 @@ constexpr uint64_t kAllocatorMargin = uint64_t{1} << 20;
 uint64_t Sum(uint64_t a, uint64_t b) { return a > kNoLimit - b ? kNoLimit : a + b; }
 uint64_t Less(uint64_t a, uint64_t b) { return a > b ? a - b : 0; }
 
-// The number after `key` in a file of "key value" lines (memory.stat) or
-// "Key: value kB" lines (/proc/meminfo, /proc/self/status), in bytes;
-// kNoLimit when no line has it.
-uint64_t ValueOf(const std::string& path, const std::string& key) {
+// The numbers after `keys` in a file of "key value" lines (memory.stat) or
+// "Key: value kB" lines (/proc/meminfo, /proc/self/status), in bytes, read
+// in one pass; kNoLimit for a key that no line has.
+template <size_t N>
+std::array<uint64_t, N> ValuesOf(const std::string& path, const std::array<const char*, N>& keys) {
+  std::array<uint64_t, N> values;
+  values.fill(kNoLimit);
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name, unit;
-    uint64_t value = 0;
-    if (!(words >> name >> value)) continue;
-    if (!name.empty() && name.back() == ':') name.pop_back();
-    if (name != key) continue;
-    return words >> unit && unit == "kB" ? value << 10 : value;
+    const size_t name_end = line.find_first_of(": ");
+    if (name_end == std::string::npos) continue;
+    for (size_t k = 0; k < N; ++k) {
+      if (line.compare(0, name_end, keys[k]) != 0) continue;
+      char* end = nullptr;
+      const char* number = line.c_str() + name_end + (line[name_end] == ':');
+      const uint64_t value = std::strtoull(number, &end, 10);
+      if (end == number) break;
+      values[k] = std::strstr(end, "kB") != nullptr ? value << 10 : value;
+    }
   }
-  return kNoLimit;
+  return values;
+}
+
+uint64_t PhysicalMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
 }
 
 // The number a one-value file holds (a cgroup limit or usage); kNoLimit when
@@ -68,14 +81,13 @@ CgroupMemory UpTheTree(const std::string& root, std::string path, const CgroupFi
     const uint64_t limit = NumberIn(folder + files.limit);
     if (limit != kNoLimit) {
       memory.limit = std::min(memory.limit, limit);
-      const uint64_t usage = NumberIn(folder + files.usage);
+      // A limit past physical memory binds no sooner than memory itself.
+      const uint64_t usage = limit < PhysicalMemory() ? NumberIn(folder + files.usage) : kNoLimit;
       if (usage != kNoLimit) {
-        const std::string stat = folder + "memory.stat";
         uint64_t cache = 0;
-        for (const char* key : {files.active_file, files.inactive_file}) {
-          const uint64_t bytes = ValueOf(stat, key);
+        for (const uint64_t bytes :
+             ValuesOf<2>(folder + "memory.stat", {files.active_file, files.inactive_file}))
           if (bytes != kNoLimit) cache += bytes;
-        }
         memory.room = std::min(memory.room, Less(limit, Less(usage, cache)));
       }
     }
@@ -84,11 +96,6 @@ CgroupMemory UpTheTree(const std::string& root, std::string path, const CgroupFi
     path.erase(slash);
   }
   return memory;
-}
-
-uint64_t PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && page_size > 0 ? uint64_t(pages) * uint64_t(page_size) : kNoLimit;
 }
 
 // The soft limit of a resource; RLIM_INFINITY is none.
@@ -105,19 +112,9 @@ struct OwnMemory {
   uint64_t resident = 0, address_space = 0, data = 0;
 };
 OwnMemory ReadOwnMemory() {
-  OwnMemory own;
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name;
-    uint64_t kib = 0;
-    if (!(words >> name >> kib)) continue;
-    if (name == "RssAnon:") own.resident = kib << 10;
-    if (name == "VmSize:") own.address_space = kib << 10;
-    if (name == "VmData:") own.data = kib << 10;
-  }
-  return own;
+  const auto values = ValuesOf<3>("/proc/self/status", {"RssAnon", "VmSize", "VmData"});
+  const auto known = [](uint64_t bytes) { return bytes == kNoLimit ? 0 : bytes; };
+  return OwnMemory{known(values[0]), known(values[1]), known(values[2])};
 }
 
 }  // namespace
@@ -144,9 +141,8 @@ CgroupMemory ReadCgroupMemory(const std::string& self_cgroup, const std::string&
 }
 
 uint64_t MemoryAvailableIn(const std::string& meminfo) {
-  const uint64_t available = ValueOf(meminfo, "MemAvailable");
+  const auto [available, swap] = ValuesOf<2>(meminfo, {"MemAvailable", "SwapFree"});
   if (available == kNoLimit) return kNoLimit;
-  const uint64_t swap = ValueOf(meminfo, "SwapFree");
   return Sum(available, swap == kNoLimit ? 0 : swap);
 }
 
