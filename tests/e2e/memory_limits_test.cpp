@@ -74,8 +74,16 @@ std::string FarIdAndAPath(uint64_t last, uint64_t edges) {
   return text;
 }
 
+// GCC tells the sanitizers by macros, clang (the ThreadSanitizer build) by
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 #else
 constexpr bool kSanitized = false;
 #endif
