@@ -53,7 +53,7 @@ std::pair<Pair*, uint64_t> MergeRuns(Pair* from, Pair* to, std::vector<Run> runs
 }  // namespace
 
 uint64_t PairBuffer::PairsThatFit() {
-  memory_ = MemoryForGrowth(capacity_ * sizeof(Pair));
+  memory_ = MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair));
   return memory_ / sizeof(Pair);
 }
 
@@ -141,7 +141,8 @@ void PairBuffer::Compact() {
   // The merge of the threads' parts needs a scratch list; without room for
   // one, one thread sorts the whole list in place.
   uint64_t parts = ThreadsFor(size_, grain::kScatterItems);
-  if (parts > 1 && (capacity_ + size_) * sizeof(Pair) > MemoryForGrowth(capacity_ * sizeof(Pair)))
+  if (parts > 1 && (capacity_ + size_) * sizeof(Pair) >
+                       MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair)))
     parts = 1;
   std::vector<Run> runs(parts);
 #pragma omp parallel for schedule(static, 1) num_threads(static_cast <int>(parts))

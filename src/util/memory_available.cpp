@@ -148,17 +148,19 @@ uint64_t MemoryAvailableIn(const std::string& meminfo) {
 
 namespace {
 
-// The memory the process may hold. `growing`: for an array of `reserved`
-// bytes that grows in place; else for a phase's peak.
-uint64_t MemoryFor(bool growing, uint64_t reserved) {
+// The memory the process may hold: for a phase's peak, beside all it holds;
+// for a growing array (`growing`), beside that array alone, of which it holds
+// `reserved` bytes of address space, `filled` of them touched.
+uint64_t MemoryFor(bool growing, uint64_t reserved, uint64_t filled) {
   if (limit_for_testing != 0) return limit_for_testing;
   const CgroupMemory cgroup = ReadCgroupMemory("/proc/self/cgroup", "/sys/fs/cgroup");
   const uint64_t as_limit = ResourceLimit(RLIMIT_AS), data_limit = ResourceLimit(RLIMIT_DATA);
   uint64_t memory = std::min({PhysicalMemory(), as_limit, data_limit, cgroup.limit});
   const uint64_t room = std::min(MemoryAvailableIn("/proc/meminfo"), cgroup.room);
   const OwnMemory own = ReadOwnMemory();
-  if (room != kNoLimit) memory = std::min(memory, Sum(own.resident, room));
-  // A growing array's reservation counts against the limits, touched or not.
+  const uint64_t resident = growing ? std::min(filled, own.resident) : own.resident;
+  if (room != kNoLimit) memory = std::min(memory, Sum(resident, room));
+  // The limits count reserved address space, touched or not.
   const uint64_t held = growing ? reserved : own.resident;
   if (data_limit != kNoLimit)
     memory = std::min(memory, Sum(held, Less(data_limit, own.data + kAllocatorMargin)));
@@ -169,9 +171,11 @@ uint64_t MemoryFor(bool growing, uint64_t reserved) {
 
 }  // namespace
 
-uint64_t MemoryForPeak() { return MemoryFor(false, 0); }
+uint64_t MemoryForPeak() { return MemoryFor(false, 0, 0); }
 
-uint64_t MemoryForGrowth(uint64_t reserved) { return MemoryFor(true, reserved); }
+uint64_t MemoryForGrowth(uint64_t reserved, uint64_t filled) {
+  return MemoryFor(true, reserved, filled);
+}
 
 uint64_t MemoryToSpare() {
   const uint64_t memory = MemoryForPeak();

@@ -24,8 +24,9 @@
 // they are most of what the count says is held already. Whatever of the
 // count is not yet resident is thus set against the room, and whatever is
 // resident beyond the count only widens the budget: a check refuses what
-// cannot fit now, never what fits. An array that grows by realloc counts,
-// against the limits, its whole reservation, touched or not.
+// cannot fit now, never what fits. An array that grows by realloc is held
+// beside itself alone: its touched bytes against the live rooms, its whole
+// reservation against the limits.
 #include <cstdint>
 #include <string>
 
@@ -50,11 +51,12 @@ uint64_t MemoryAvailableIn(const std::string& meminfo);
 // its resident anonymous memory plus the smallest room.
 uint64_t MemoryForPeak();
 
-// The most that an array of `reserved` bytes, grown in place by realloc, may
-// reach: as MemoryForPeak(), but with the room within the address-space
-// limit too, and the rooms within the limits beside the array's reservation,
-// touched or not, in place of the resident memory.
-uint64_t MemoryForGrowth(uint64_t reserved);
+// The most that an array grown in place by realloc may reach, of which it
+// holds `reserved` bytes, `filled` of them touched: as MemoryForPeak(), but
+// beside the array alone, not all that the process holds (the rest of which
+// it keeps): the live rooms beside its touched bytes, the limits' rooms
+// beside its reservation, and the room within the address-space limit too.
+uint64_t MemoryForGrowth(uint64_t reserved, uint64_t filled);
 
 // What the process may still allocate beyond what it holds: MemoryForPeak()
 // less its resident anonymous memory (under the cap below, the cap).
