@@ -24,6 +24,7 @@
 #include "analysis/triangle_count.h"
 #include "compressed_text.h"
 #include "drawing/layout.h"
+#include "graph/compact_ids.h"
 #include "graph/pair_buffer.h"
 #include "io/decompress.h"
 #include "record_oracles.h"
@@ -405,6 +406,22 @@ TEST(Decompressor, AWindowPastTheMemoryLeftIsRefusedAfterTheFramesBeforeIt) {
   EXPECT_EQ(match[2], kMoreMemoryAdvice);
   EXPECT_EQ(Decoded(Compression::kZstd, compressed),
             std::make_pair(std::string("0 1\n2 3\n"), std::string()));
+}
+
+// --compact numbers the ids with arrays of its own beside the pairs: 40000
+// pairs of ids spread up to 4 billion take the sort's (16 bytes a pair) and
+// the distinct ids (4 bytes an end) beside the 65536 pairs' room, past the
+// cap; ids of a short path take the bitmap's few kilobytes.
+TEST(CompactIds, ArraysPastTheMemoryAreRefusedBeforeTheyAreMade) {
+  const UnderACap cap;
+  PairBuffer spread;
+  for (node_t i = 0; i < 40000; ++i) spread.push_back(i * 100000, i * 100000 + 1);
+  EXPECT_EQ(ErrorOf([&] { CompactIds(spread, 3999900001, false); }),
+            "Out of memory: numbering the ids of 3999900002 nodes needs 1484288 bytes, more than "
+            "the 1048576 bytes available");
+  PairBuffer path;
+  for (node_t i = 0; i < 10000; ++i) path.push_back(i, i + 1);
+  EXPECT_EQ(CompactIds(path, 10000, false).size(), 10001u);
 }
 
 }  // namespace
