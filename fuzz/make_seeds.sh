@@ -141,6 +141,24 @@ seed text_readers el_lines_gzip_word '\210\000' "$WORK/word.lines"
 seed text_readers tsv_lines_tiny '\201\000' $FIX/tiny.tsv
 seed text_readers tsv_lines_weight '\201\000' "$WORK/weight.lines"
 seed text_readers tsv_lines_gzip_snap '\211\000' "$WORK/snap.txt"
+# Line ends of every kind (LF, CR LF, CR alone, CR then CR LF), long runs of
+# blanks, and weights in every form strtod reads, in each line-structured reader.
+printf '# c\r0 1\r1 2\r\r\n2 3\n3 0\r\n%% 9 9\r4 1' > "$WORK/ends.lines"
+printf '0 1 0.5\r1 2 -1e-3\r\n2 3 nan\r3 4 0x1p3\n4 5 INF\r5 6 1e\r' > "$WORK/weights.lines"
+{ printf '%5000s0 1\r1' ''; printf '%5000s2\r\n' '' | tr ' ' '\t'; } > "$WORK/blanks.lines"
+printf 'from,to\ralice bob\r\r\nbob,carol\r# x y\rcarol\r' > "$WORK/names_ends.csv"
+printf '%s pattern general\r%% c\r\r\n3 3 3\r2 1\r\n3 2\r\r\n1 3\r' "$B" > "$WORK/ends.mtx"
+{ printf '%s pattern general\n3 3 2\n%5000s2 1\n3' "$B" ''; printf '%5000s2\n' '' | tr ' ' '\t'; } > "$WORK/blanks.mtx"
+seed text_readers el_lines_ends '\200\000' "$WORK/ends.lines"
+seed text_readers el_lines_gzip_ends '\210\000' "$WORK/ends.lines"
+seed text_readers el_lines_blanks '\200\000' "$WORK/blanks.lines"
+seed text_readers tsv_lines_weights '\201\000' "$WORK/weights.lines"
+seed text_readers el_ends '\000\000' "$WORK/ends.lines"
+seed text_readers el_names_header_ends '\000\006' "$WORK/names_ends.csv"
+seed text_readers el_header_gzip_ends '\210\004' "$WORK/ends.lines"
+seed text_readers mtx_ends '\020\000' "$WORK/ends.mtx"
+seed text_readers mtx_zstd_ends '\170\000' "$WORK/ends.mtx"
+seed text_readers mtx_blanks '\020\000' "$WORK/blanks.mtx"
 # The id options (the second byte): bit 0 --compact, bit 1 --names, bit 2
 # --header, bit 3 --save-ids.
 printf '1 2\n2 3\n3 1\n' > "$WORK/one_based.el"

@@ -13,9 +13,9 @@ namespace {
 std::vector<std::string> Fields(const unsigned char* begin, const unsigned char* end) {
   std::vector<std::string> fields;
   for (const unsigned char* pos = begin; pos < end;) {
-    while (pos < end && IsMtxBlank(*pos)) ++pos;
+    while (pos < end && IsBlank(*pos)) ++pos;
     const unsigned char* start = pos;
-    while (pos < end && !IsMtxBlank(*pos)) ++pos;
+    while (pos < end && !IsBlank(*pos)) ++pos;
     if (pos > start) fields.emplace_back(start, pos);
   }
   return fields;
@@ -108,23 +108,4 @@ void MtxHeader::TakeSize(const unsigned char* begin, const unsigned char* end) {
   size_.rows = size_.columns = rows;
   // More entries than a file can hold are as good as infinitely many.
   size_.entries = ValueUpTo(fields[2], ~uint64_t{0} / 10 - 1);
-}
-
-void RefuseMtxEntry(const unsigned char* begin, const unsigned char* end, uint64_t line,
-                    uint64_t rows, const std::string& name) {
-  const std::vector<std::string> fields = Fields(begin, end);
-  for (size_t k = 0; k < std::min<size_t>(fields.size(), 2); ++k) {
-    if (!AllDigits(fields[k]))
-      throw std::runtime_error(Where(line, name) + "'" + ShownBytes(fields[k]) +
-                               "' is not an index");
-    const uint64_t value = ValueUpTo(fields[k], rows + 1);
-    if (value == 0)
-      throw std::runtime_error(Where(line, name) + "index " + fields[k] +
-                               " is out of range (indices start at 1)");
-    if (value > rows)
-      throw std::runtime_error(Where(line, name) + "index " + fields[k] +
-                               " is out of range (the size line gives " + std::to_string(rows) +
-                               " rows)");
-  }
-  throw std::runtime_error(Where(line, name) + "an entry needs two indices");
 }

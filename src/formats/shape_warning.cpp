@@ -34,12 +34,14 @@ struct DataLine {
 // The first `count` data lines of `bytes`, fewer when it holds fewer.
 std::vector<DataLine> DataLines(std::string_view bytes, size_t count) {
   std::vector<DataLine> lines;
-  size_t at = 0;
-  while (lines.size() < count) {
-    const size_t feed = bytes.find('\n', at);
-    if (feed == std::string_view::npos) break;
-    const std::string_view text = bytes.substr(at, feed - at);
-    at = feed + 1;
+  const auto* const end = reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size();
+  for (const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+       lines.size() < count;) {
+    const unsigned char* const line_end = FindLineEnd(at, end);
+    if (line_end == end) break;
+    const std::string_view text(reinterpret_cast<const char*>(at),
+                                static_cast<size_t>(line_end - at));
+    at = PastLineEnd(line_end, end);
     Fields fields = SplitFields(text);
     if (!fields.empty() && !IsComment(fields)) lines.push_back({text, std::move(fields)});
   }
@@ -59,7 +61,7 @@ bool AllDigits(const Fields& fields) {
   });
 }
 
-// The line as the warning quotes it: without its CR and trailing blanks, cut short when long.
+// The line as the warning quotes it: without its trailing blanks, cut short when long.
 std::string Quoted(std::string_view text) {
   constexpr size_t kLongest = 60;
   while (!text.empty() && IsFieldSeparator(text.back())) text.remove_suffix(1);

@@ -17,8 +17,9 @@ enum class TextLayout { kEl, kTsv, kNde, kOly };
 
 // The warning, without "Warning: ", for an input called `name` whose first
 // bytes are `bytes`; nothing when they fit the layout. The rules:
-// - Data lines are the lines ended by a line feed that hold a field, where
-//   fields are split at blanks, tabs, CRs and commas, after '#'/'%' comment lines.
+// - Data lines are the lines ended by a line end (LF, CR LF or CR) that hold a
+//   field, where fields are split at blanks, tabs and commas, after '#'/'%'
+//   comment lines.
 // - The first two data lines (after the header line for nde and oly) are looked at:
 //   fewer, and nothing is said.
 // - Names: the first field of both lines holds a letter or a byte of 128 or more

@@ -1,7 +1,7 @@
 // tsv: every undirected edge as two lines, "i\tv\t1\n" and "v\ti\t1\n". Read as
 // numbers taken three at a time; the third, a weight, is ignored. With
 // --lines, --header or --names, read by the line rule (records/line_records.h,
-// records/name_records.h).
+// records/name_records.h), where the weight may be any number.
 #include "flags.h"
 #include "formats/comment_warning.h"
 #include "formats/edge_lines.h"

@@ -171,6 +171,8 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   const ScopedPhase phase("cleaning adjacency lists");
   // Repeats do not count against the limit: the lists keep each entry once.
   if ((both_ways ? 2 * pairs.size() : pairs.size()) > kMaxEntries) pairs.Compact();
+  // The pair list's capacity past its pairs would be held, uncounted, beside the keys.
+  pairs.shrink_to_fit();
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
   CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graph/memory_limit.h"
 #include "util/default_init_allocator.h"
 #include "util/exclusive_scan.h"
 #include "util/first_index_where.h"
@@ -107,8 +108,14 @@ std::vector<node_t> CompactIds(PairBuffer& pairs, uint64_t largest, bool loops) 
   const uint64_t words = largest / 64 + 1;
   // The bitmap (12 bytes a word of 64 ids) is faster; it is used while it
   // takes at most three times the sort's 16 bytes a pair.
-  std::vector<node_t> originals = words <= 4 * m ? CompactDense(pairs.data(), m, words)
-                                                 : CompactSparse(pairs.data(), m, largest);
+  const bool dense = words <= 4 * m;
+  // Beside the pairs: the bitmap and its ranks, or the ends and the sort's
+  // scratch; then the distinct ids, at most two a pair.
+  const uint64_t ids = dense ? std::min(64 * words, 2 * m) : 2 * m;
+  CheckPeakFits("numbering the ids", largest + 1,
+                pairs.capacity() * sizeof(Pair) + (dense ? 12 * words : 16 * m) + 4 * ids);
+  std::vector<node_t> originals =
+      dense ? CompactDense(pairs.data(), m, words) : CompactSparse(pairs.data(), m, largest);
   if (loops) DropLoops(pairs);
   return originals;
 }

@@ -13,5 +13,6 @@
 // above `largest`. Returns the original id of every new id, ascending; its
 // size is k. Ids that are dense among the largest are ranked
 // with a bitmap of them (3 bits an id below the largest, counts included),
-// sparse ones by a sorted list of the distinct ids (4 bytes an end, twice).
+// sparse ones by a sorted list of the distinct ids (4 bytes an end, twice);
+// refused by CheckPeakFits when those arrays do not fit beside the pairs.
 std::vector<node_t> CompactIds(PairBuffer& pairs, uint64_t largest, bool loops);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "util/grains.h"
+#include "util/memory_available.h"
 #include "util/parallel.h"
 
 namespace {
@@ -49,16 +52,56 @@ std::pair<Pair*, uint64_t> MergeRuns(Pair* from, Pair* to, std::vector<Run> runs
 
 }  // namespace
 
-void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
-  if (size_ + count <= capacity_) return;
+uint64_t PairBuffer::PairsThatFit() {
+  memory_ = MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair));
+  return memory_ / sizeof(Pair);
+}
+
+void PairBuffer::Refuse(uint64_t pairs) const {
+  const uint64_t bytes = pairs > UINT64_MAX / sizeof(Pair) ? UINT64_MAX : pairs * sizeof(Pair);
+  throw std::runtime_error(
+      OutOfMemoryMessage("holding " + std::to_string(pairs) + " edges", bytes, memory_) + "\n" +
+      kMoreMemoryAdvice);
+}
+
+void PairBuffer::reserve_stated(uint64_t count) {
+  const uint64_t wanted = std::min(count, kCompactFrom);
+  if (wanted <= capacity_) return;
+  const uint64_t fit = PairsThatFit();
+  if (fit > capacity_) Grow(std::min(wanted, fit));
+}
+
+bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
+  if (size_ + count <= capacity_) return true;
+  bool compacted = false;
   if (size_ >= kCompactFrom && MostlyRepeats()) {
     Compact();
+    compacted = true;
     // Still more than half full: growing now saves compacting again soon.
-    if (size_ + count <= capacity_ && size_ <= capacity_ / 2) return;
+    if (size_ + count <= capacity_ && size_ <= capacity_ / 2) return true;
   }
+  uint64_t fit = PairsThatFit();
+  if (size_ + count > fit && !compacted) {
+    // Repeats do not count against the memory: the lists keep each entry once.
+    Compact();
+    if (size_ + count <= capacity_) return true;
+    fit = PairsThatFit();
+  }
+  if (size_ + count > fit) return false;
   const uint64_t doubled = capacity_ < 1024 ? 1024 : 2 * capacity_;
   const uint64_t bounded = most >= doubled ? doubled : std::min(doubled, size_ + most);
-  Grow(std::max(size_ + count, bounded));
+  Grow(std::min(fit, std::max(size_ + count, bounded)));
+  return true;
+}
+
+void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
+  if (!MakeRoomWithin(count, most)) Refuse(size_ + count);
+}
+
+void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most) {
+  if (MakeRoomWithin(count, most)) return;
+  const uint64_t fit = memory_ / sizeof(Pair);
+  if (fit > capacity_) Grow(fit);
 }
 
 // Two sample positions hold the same pair with probability about 1/D - 1/N
@@ -95,7 +138,12 @@ bool PairBuffer::MostlyRepeats() const {
 // set of the pairs whatever the split.
 void PairBuffer::Compact() {
   if (size_ == 0) return;
-  const uint64_t parts = ThreadsFor(size_, grain::kScatterItems);
+  // The merge of the threads' parts needs a scratch list; without room for
+  // one, one thread sorts the whole list in place.
+  uint64_t parts = ThreadsFor(size_, grain::kScatterItems);
+  if (parts > 1 && (capacity_ + size_) * sizeof(Pair) >
+                       MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair)))
+    parts = 1;
   std::vector<Run> runs(parts);
 #pragma omp parallel for schedule(static, 1) num_threads(static_cast <int>(parts))
   for (uint64_t p = 0; p < parts; ++p) {

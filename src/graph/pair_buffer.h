@@ -7,6 +7,9 @@
 // kCompactFrom pairs or more is full and a sample of it is mostly repeats, it
 // is compacted in place (sorted, repeats dropped, which the graph building
 // does at the end anyway) and grows only if that leaves too little room.
+// Growth stays within the memory left (util/memory_available.h); a list
+// that cannot hold its next pair even once compacted is refused with a
+// message instead of an allocation failing or the system killing the run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,16 +36,31 @@ class PairBuffer {
     if (size_ == capacity_) MakeRoom(1);
     data_[size_++] = Pair{first, second};
   }
+  // Room for `capacity` pairs in all; refused as MakeRoom refuses.
   void reserve(uint64_t capacity) {
-    if (capacity > capacity_) Grow(capacity);
+    if (capacity > capacity_) MakeRoom(capacity - size_, capacity - size_);
   }
-  // A reservation for a count that the input states: past kCompactFrom the
-  // buffer grows as it fills, so that repeats can be compacted first.
-  void reserve_stated(uint64_t count) { reserve(count < kCompactFrom ? count : kCompactFrom); }
+  // A reservation for a count that the input states, as far as memory allows:
+  // past kCompactFrom the buffer grows as it fills, so that repeats can be
+  // compacted first.
+  void reserve_stated(uint64_t count);
   // Room for `count` more pairs, compacting a full buffer of mostly repeats
   // first; growth doubles the capacity, but stays within `most` more pairs
-  // (at least `count`) when the caller knows that no more will come.
+  // (at least `count`) when the caller knows that no more will come, and
+  // within the memory (MemoryForGrowth). When fewer than `count` more pairs
+  // fit, even once compacted, refused with "Out of memory: holding <pairs>
+  // edges needs <bytes> bytes, more than the <memory> bytes available" and a
+  // second line saying what to do.
   void MakeRoom(uint64_t count, uint64_t most = UINT64_MAX);
+  // MakeRoom for a caller that fills the room in input order: where fewer
+  // than `count` more pairs fit, the room is what fits, and the caller calls
+  // RefuseMore() at the first pair past it, so that the refusal comes at the
+  // pair where MakeRoom(1) would refuse it, after every error of the input
+  // before that pair.
+  void MakeRoomThatFits(uint64_t count, uint64_t most);
+  // The refusal of one pair more than the capacity, against the memory
+  // measured when the buffer last looked for room.
+  [[noreturn]] void RefuseMore() const { Refuse(capacity_ + 1); }
   // Sorts the pairs (by first, then second) and drops repeats.
   void Compact();
   // Room for `count` more pairs at the end, which the caller fills in place
@@ -52,6 +70,10 @@ class PairBuffer {
     Pair* appended = data_ + size_;
     size_ += count;
     return appended;
+  }
+  // Gives back the capacity past the pairs held.
+  void shrink_to_fit() {
+    if (size_ < capacity_ && size_ > 0) Grow(size_);
   }
   void truncate(uint64_t size) {
     if (size < size_) size_ = size;
@@ -77,6 +99,12 @@ class PairBuffer {
     data_ = static_cast<Pair*>(grown);
     capacity_ = capacity;
   }
+  // The most pairs the buffer may hold in the memory left now.
+  uint64_t PairsThatFit();
+  // Makes room as MakeRoom does; false, the room unchanged, when fewer than
+  // `count` more pairs fit.
+  bool MakeRoomWithin(uint64_t count, uint64_t most);
+  [[noreturn]] void Refuse(uint64_t pairs) const;
   // Whether an evenly spread sample suggests that at most a third of the
   // pairs are distinct.
   bool MostlyRepeats() const;
@@ -84,6 +112,7 @@ class PairBuffer {
   Pair* data_ = nullptr;
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
+  uint64_t memory_ = 0;  // the bytes PairsThatFit last found
 };
 
 // Chunk c of a parallel reader holds kept[c] pairs at the start of its range

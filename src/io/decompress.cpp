@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "util/memory_available.h"
 #include "util/parallel.h"
 
 namespace {
@@ -31,6 +32,20 @@ constexpr uint64_t kXzStateBytes = uint64_t{1} << 20;
 // The memory that xz blocks decoded side by side may take; past it, fewer
 // threads decode.
 constexpr uint64_t kThreadedMemory = uint64_t{128} << 20;
+// A decoder of up to this much memory is not measured against the memory
+// left: the window of the usual presets, which a run can always spare.
+constexpr uint64_t kUncheckedDecoder = uint64_t{16} << 20;
+
+// Refuses a decoder that needs `bytes`, as the stream's headers declare its
+// window, beyond the memory left: "Out of memory: decompressing <name> needs
+// <bytes> bytes, more than the <memory> bytes available", and what to do.
+void CheckDecoderFits(const std::string& name, uint64_t bytes) {
+  if (bytes <= kUncheckedDecoder) return;
+  const uint64_t memory = MemoryToSpare();
+  if (bytes > memory)
+    throw std::runtime_error(OutOfMemoryMessage("decompressing " + name, bytes, memory) + "\n" +
+                             kMoreMemoryAdvice);
+}
 
 bool Begins(const unsigned char* bytes, uint64_t size, const char* magic, size_t length) {
   return size >= length && std::memcmp(bytes, magic, length) == 0;
@@ -293,6 +308,7 @@ class ZstdDecompressor : public Decompressor {
         return step;
       }
     }
+    if (hint_ == 0) CheckFrameFits();
     ZSTD_inBuffer in{in_.data() + in_pos_, std::min(in_end_ - in_pos_, UnitBytes()), 0};
     const Step step = Call(out, in);
     in_pos_ += in.pos;
@@ -316,6 +332,15 @@ class ZstdDecompressor : public Decompressor {
     may_hold_output_ = out.pos == out.size;
     // 0: a frame ended and all its bytes are out; the next frame may follow.
     return status == 0 ? Step::kStreamEnd : Step::kGoOn;
+  }
+
+  // A frame that begins here and whose header is at hand needs its window
+  // and buffers: refused before the library allocates them if they do not
+  // fit. A header past the bytes at hand is left to the library's own limit.
+  void CheckFrameFits() const {
+    const size_t bytes =
+        ZSTD_estimateDStreamSize_fromFrame(in_.data() + in_pos_, in_end_ - in_pos_);
+    if (!ZSTD_isError(bytes)) CheckDecoderFits(name(), bytes);
   }
 
   // The input bytes up to the end of the unit that the library decodes next.

@@ -274,22 +274,23 @@ const std::string& GraphInput::name() const { return stream_->name(); }
 
 uint64_t GraphInput::SizeBound() const { return stream_->SizeBound(); }
 
-bool GraphInput::ReadLine(std::string& line) {
+bool GraphInput::ReadLine(std::string& line, bool (*separates)(unsigned char)) {
   InputStream& in = *stream_;
   line.clear();
   if (in.pos_ == in.end_ && !in.Refill()) return false;
   for (;;) {
-    const void* feed = std::memchr(in.pos_, '\n', static_cast<size_t>(in.end_ - in.pos_));
-    const unsigned char* line_end = feed ? static_cast<const unsigned char*>(feed) : in.end_;
-    const uint64_t room = kLineViewBytes - std::min<uint64_t>(kLineViewBytes, line.size());
-    line.append(reinterpret_cast<const char*>(in.pos_),
-                std::min<uint64_t>(room, static_cast<uint64_t>(line_end - in.pos_)));
-    if (feed != nullptr) {
+    const unsigned char* line_end = FindLineEnd(in.pos_, in.end_);
+    for (const unsigned char* pos = in.pos_; pos < line_end && line.size() < kLineViewBytes; ++pos)
+      if (!separates(*pos) || line.empty() || !separates(line.back()))
+        line += static_cast<char>(*pos);
+    if (line_end < in.end_) {
       in.pos_ = line_end + 1;
+      // The line feed of CR LF may come in the next block.
+      if (*line_end == '\r' && (in.pos_ < in.end_ || in.Refill()) && *in.pos_ == '\n') ++in.pos_;
       return true;
     }
     in.pos_ = in.end_;
-    if (!in.Refill()) return true;  // the last line has no line feed
+    if (!in.Refill()) return true;  // the last line has no line end
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "io/text_lines.h"
 #include "util/span.h"
 
 // What nextInt() returns at the end of the input: all ones.
@@ -59,10 +60,12 @@ class GraphInput {
   // for.
   uint64_t SizeBound() const;
 
-  // The next line, its first kLineViewBytes (io/text_lines.h) without the line
-  // feed, consumed up to and including its line feed; false at the end of the
-  // input. For the headers of line-structured files.
-  bool ReadLine(std::string& line);
+  // The next line (io/text_lines.h: ended by LF, CR LF or CR) without its line
+  // end, each run of bytes that `separates` in it kept as its first byte, up to
+  // kLineViewBytes bytes; consumed up to and including its line end; false at
+  // the end of the input. For the headers of line-structured files, whose
+  // readers look at the fields between the separators.
+  bool ReadLine(std::string& line, bool (*separates)(unsigned char) = IsBlank);
 
   bool Mapped();
   // The bytes buffered and not scanned yet (for a mapped file, the rest of

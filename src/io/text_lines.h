@@ -1,40 +1,100 @@
 #pragma once
-// Text taken line by line: the chunk boundaries of a mapped text for parsers
-// that run on every thread, and the lines of text that arrives in blocks.
-// A line is handed on as its bytes without the line feed, and only its first
-// kLineViewBytes: parsers look at the start of a line, and a stream's line
-// that never ends must not grow a buffer without bound. A mapped text and the
-// same text in blocks give the same views.
+// Text taken line by line: the rule of line ends, the chunk boundaries of a
+// mapped text for parsers that run on every thread, and the lines of a
+// mapped text. A line ends at a line feed, at CR LF, or at a CR not followed
+// by a line feed (old Mac exports): "\r\n" is one line end, "\r\r\n" a CR
+// end and then a CRLF end of an empty line. A line is handed on as its bytes
+// without its line end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
+// The most bytes of a header line that GraphInput::ReadLine keeps, each run of
+// blanks as one: a header's fields are short, and a line that never ends must
+// not grow a buffer without bound.
 constexpr uint64_t kLineViewBytes = 4096;
 
+inline bool IsLineEnd(unsigned char byte) { return byte == '\n' || byte == '\r'; }
+
+inline bool IsBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
+
 // What separates the fields of a line in the line-structured readers and the
-// look at a file's first lines: blanks, tabs, commas, and the CR of a CRLF end.
-inline bool IsFieldSeparator(unsigned char byte) {
-  return byte == ' ' || byte == '\t' || byte == ',' || byte == '\r';
-}
+// look at a file's first lines: blanks, tabs and commas.
+inline bool IsFieldSeparator(unsigned char byte) { return IsBlank(byte) || byte == ','; }
 
 // The first non-blank byte of a comment line there: SNAP's '#', KONECT's '%'.
 inline bool IsCommentStart(unsigned char byte) { return byte == '#' || byte == '%'; }
 
-// 0, then one boundary about every chunk_bytes, each just past a line feed,
-// then size. passed(begin, end) is told of each stretch between bounds once
-// the search has moved past it, as SplitAtSeparators (io/number_chunks.h) does.
+// The first CR or line feed in [pos, end), or end; eight bytes at a time.
+inline const unsigned char* FindLineEnd(const unsigned char* pos, const unsigned char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  while (end - pos >= 8) {
+    uint64_t word;
+    std::memcpy(&word, pos, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    // The high bit of each byte that is zero after the xor; a lane above a
+    // hit may be set too, so only the lowest set bit counts.
+    const uint64_t feeds = word ^ (kOnes * '\n'), crs = word ^ (kOnes * '\r');
+    const uint64_t hits = (((feeds - kOnes) & ~feeds) | ((crs - kOnes) & ~crs)) & kHighs;
+    if (hits != 0) return pos + (__builtin_ctzll(hits) >> 3);
+    pos += 8;
+  }
+  while (pos < end && !IsLineEnd(*pos)) ++pos;
+  return pos;
+}
+
+// Just past the line end at `at` (a CR or a line feed, before `end`): past
+// the line feed too of CR LF.
+inline const unsigned char* PastLineEnd(const unsigned char* at, const unsigned char* end) {
+  return at + 1 + (*at == '\r' && end - at > 1 && at[1] == '\n');
+}
+
+// The line ends of text fed to a scanner in pieces: the CR of a CR LF may end
+// one piece and its line feed start the next.
+class PieceLineEnds {
+ public:
+  // Just past the line end at `at` (a CR or a line feed, before `end`).
+  const unsigned char* Past(const unsigned char* at, const unsigned char* end) {
+    if (*at++ == '\r') {
+      if (at == end)
+        cr_last_ = true;
+      else
+        at += *at == '\n';
+    }
+    return at;
+  }
+
+  // Where the bytes of a new piece start: past the line feed of a CR LF whose
+  // CR ended the last piece.
+  const unsigned char* Resume(const unsigned char* pos, const unsigned char* end) {
+    if (cr_last_ && pos < end) {
+      cr_last_ = false;
+      pos += *pos == '\n';
+    }
+    return pos;
+  }
+
+ private:
+  bool cr_last_ = false;
+};
+
+// 0, then one boundary about every chunk_bytes, each just past a line end
+// (never between the CR and the line feed of one), then size. passed(begin,
+// end) is told of each stretch between bounds once the search has moved past
+// it, as SplitAtSeparators (io/number_chunks.h) does.
 template <typename Passed>
-inline std::vector<uint64_t> SplitAtLineFeeds(const unsigned char* bytes, uint64_t size,
-                                              uint64_t chunk_bytes, Passed&& passed) {
+inline std::vector<uint64_t> SplitAtLineEnds(const unsigned char* bytes, uint64_t size,
+                                             uint64_t chunk_bytes, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
   while (size - at > chunk_bytes) {
-    const void* feed = std::memchr(bytes + at + chunk_bytes, '\n', size - at - chunk_bytes);
-    if (feed == nullptr) break;
-    at = static_cast<const unsigned char*>(feed) - bytes + 1;
+    const unsigned char* line_end = FindLineEnd(bytes + at + chunk_bytes, bytes + size);
+    if (line_end == bytes + size) break;
+    at = static_cast<uint64_t>(PastLineEnd(line_end, bytes + size) - bytes);
     passed(bounds.back(), at);
     if (at == size) break;
     bounds.push_back(at);
@@ -43,14 +103,22 @@ inline std::vector<uint64_t> SplitAtLineFeeds(const unsigned char* bytes, uint64
   return bounds;
 }
 
-// The lines of bytes[0, size): its line feeds, and one more when the last
-// line has none.
-inline uint64_t CountLines(const unsigned char* bytes, uint64_t size) {
-  const uint64_t feeds = static_cast<uint64_t>(std::count(bytes, bytes + size, '\n'));
-  return feeds + (size != 0 && bytes[size - 1] != '\n');
+// The line ends in bytes[0, size): a CR last in it counts as one.
+inline uint64_t CountLineEnds(const unsigned char* bytes, uint64_t size) {
+  const unsigned char* const end = bytes + size;
+  uint64_t ends = 0;
+  for (const unsigned char* at = FindLineEnd(bytes, end); at < end; at = FindLineEnd(at + 1, end))
+    ends += *at == '\n' || at + 1 == end || at[1] != '\n';
+  return ends;
 }
 
-// The lines that start in bytes[begin, end) (at begin, or after a line feed
+// The lines of bytes[0, size): its line ends, and one more when the last
+// line has none.
+inline uint64_t CountLines(const unsigned char* bytes, uint64_t size) {
+  return CountLineEnds(bytes, size) + (size != 0 && !IsLineEnd(bytes[size - 1]));
+}
+
+// The lines that start in bytes[begin, end) (at begin, or after a line end
 // before end), as ForEachLine gives them, and those of them whose first byte
 // is a digit; counted 16 bytes at a time in byte lanes that are summed before
 // they can overflow.
@@ -61,6 +129,9 @@ struct LineStarts {
 inline LineStarts CountLineStarts(const unsigned char* bytes, uint64_t begin, uint64_t end) {
   typedef unsigned char Lanes __attribute__((vector_size(16)));
   const auto is_digit = [](unsigned char byte) { return static_cast<unsigned>(byte - '0') < 10; };
+  const auto starts_line = [](unsigned char before, unsigned char here) {
+    return before == '\n' || (before == '\r' && here != '\n');
+  };
   LineStarts starts;
   if (begin == end) return starts;
   starts.lines = 1;
@@ -72,7 +143,9 @@ inline LineStarts CountLineStarts(const unsigned char* bytes, uint64_t begin, ui
       Lanes here, before;
       std::memcpy(&here, bytes + i, 16);
       std::memcpy(&before, bytes + i - 1, 16);
-      const Lanes start = (Lanes)(before == '\n');  // 0xff in a lane that starts a line
+      // 0xff in a lane that starts a line
+      const Lanes start =
+          (Lanes)(before == '\n') | ((Lanes)(before == '\r') & (Lanes)(here != '\n'));
       lines -= start;
       digit_first -= start & (Lanes)((here - '0') < 10);
     }
@@ -82,80 +155,22 @@ inline LineStarts CountLineStarts(const unsigned char* bytes, uint64_t begin, ui
     }
   }
   for (; i < end; ++i) {
-    const bool start = bytes[i - 1] == '\n';
+    const bool start = starts_line(bytes[i - 1], bytes[i]);
     starts.lines += start;
     starts.digit_first += start && is_digit(bytes[i]);
   }
   return starts;
 }
 
-// on_line(begin, end) for the view of every line of [begin, end), in order;
-// the last one may lack its line feed. Returns false as soon as on_line does.
+// on_line(begin, end) for every line of [begin, end), in order; the last one
+// may lack its line end. Returns false as soon as on_line does.
 template <typename OnLine>
 bool ForEachLine(const unsigned char* begin, const unsigned char* end, OnLine&& on_line) {
   while (begin < end) {
-    const void* found = std::memchr(begin, '\n', static_cast<size_t>(end - begin));
-    const unsigned char* line_end = found ? static_cast<const unsigned char*>(found) : end;
-    const unsigned char* view_end = line_end - begin > static_cast<std::ptrdiff_t>(kLineViewBytes)
-                                        ? begin + kLineViewBytes
-                                        : line_end;
-    if (!on_line(begin, view_end)) return false;
-    begin = line_end + 1;
+    const unsigned char* line_end = FindLineEnd(begin, end);
+    if (!on_line(begin, line_end)) return false;
+    if (line_end == end) break;
+    begin = PastLineEnd(line_end, end);
   }
   return true;
 }
-
-// The lines of text fed block by block: a line cut by a block's end is kept
-// (its view) until its line feed arrives.
-class StreamLines {
- public:
-  // Returns false as soon as on_line does.
-  template <typename OnLine>
-  bool Feed(const unsigned char* begin, const unsigned char* end, OnLine&& on_line) {
-    if (pending_) {
-      const void* found = std::memchr(begin, '\n', static_cast<size_t>(end - begin));
-      const unsigned char* line_end = found ? static_cast<const unsigned char*>(found) : end;
-      Keep(begin, line_end);
-      if (found == nullptr) return true;
-      pending_ = false;
-      if (!HandOn(on_line)) return false;
-      begin = line_end + 1;
-    }
-    if (begin == end) return true;
-    // The last line of the block waits for the rest of it.
-    const unsigned char* last = end;
-    while (last > begin && last[-1] != '\n') --last;
-    if (!ForEachLine(begin, last, on_line)) return false;
-    if (last < end) {
-      pending_ = true;
-      Keep(last, end);
-    }
-    return true;
-  }
-
-  // The end of the text: the line in progress, if any, ends here.
-  template <typename OnLine>
-  bool Finish(OnLine&& on_line) {
-    if (!pending_) return true;
-    pending_ = false;
-    return HandOn(on_line);
-  }
-
- private:
-  void Keep(const unsigned char* begin, const unsigned char* end) {
-    const uint64_t room = kLineViewBytes - std::min<uint64_t>(kLineViewBytes, line_.size());
-    line_.append(reinterpret_cast<const char*>(begin),
-                 std::min<uint64_t>(room, static_cast<uint64_t>(end - begin)));
-  }
-
-  template <typename OnLine>
-  bool HandOn(OnLine& on_line) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line_.data());
-    const bool went_on = on_line(bytes, bytes + line_.size());
-    line_.clear();
-    return went_on;
-  }
-
-  std::string line_;
-  bool pending_ = false;
-};

@@ -12,9 +12,9 @@
 inline uint64_t SkipHeaderLine(GraphInput& input) {
   std::string line;
   uint64_t lines = 0;
-  while (input.ReadLine(line)) {
+  while (input.ReadLine(line, IsFieldSeparator)) {
     ++lines;
-    const uint64_t first = line.find_first_not_of(" \t,\r");
+    const uint64_t first = line.find_first_not_of(" \t,");
     if (first != std::string::npos && !IsCommentStart(line[first])) break;
   }
   return lines;

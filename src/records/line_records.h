@@ -1,18 +1,22 @@
 #pragma once
-// The line rule of --lines: blank lines and lines whose first non-blank byte
-// is '#' or '%' are skipped; every other line starts with the fields of one
-// record (two node ids, and for tsv a weight, which is ignored) as unsigned
-// decimal numbers separated by blanks, tabs or commas, and whatever follows
-// them is ignored. A line that breaks the rule is refused with its number.
+// The line rule of --lines: lines end at LF, CR LF or CR (io/text_lines.h);
+// blank lines and lines whose first non-blank byte is '#' or '%' are skipped;
+// every other line starts with the fields of one record, separated by blanks,
+// tabs or commas: two node ids as unsigned decimal numbers, and for tsv a
+// weight, any number that strtod reads (its value is ignored). Whatever
+// follows them is ignored. A line that breaks the rule is refused with its
+// number.
 // The scanner keeps its state from one piece of input to the next, so the
 // input may come in blocks that cut lines anywhere.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "io/real_number_text.h"
 #include "io/shown_bytes.h"
 #include "io/text_lines.h"
 
@@ -29,20 +33,21 @@ class LineRecordScanner {
   // where a scanner returns false).
   template <typename OnRecord>
   bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
+    pos = line_ends_.Resume(pos, end);
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
-          if (*pos == '\n') {
-            ++pos;
-            ++line_;
+          if (IsLineEnd(*pos)) {
+            pos = EndLine(pos, end);
             continue;
           }
           if (IsCommentStart(*pos)) {
             state_ = kRestOfLine;
             continue;
           }
+          if (width_ == 2 && ReadPlainLine(pos, end, on_record)) continue;
           field_ = 0;
           StartField();
           continue;
@@ -54,7 +59,19 @@ class LineRecordScanner {
           for (unsigned digit; pos < end && (digit = static_cast<unsigned>(*pos - '0')) < 10; ++pos)
             value = std::min(value * 10 + digit, kCapped);  // capped so that it cannot wrap
           value_ = value;
-          for (; pos < end && !IsFieldSeparator(*pos) && *pos != '\n'; ++pos) not_a_number_ = true;
+          for (; pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos); ++pos)
+            not_a_number_ = true;
+          if (pos == end) {
+            Carry(begin, end);
+            return true;
+          }
+          EndField(begin, pos, on_record);
+          continue;
+        }
+        case kInWeight: {
+          const unsigned char* const begin = pos;
+          while (pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos)) ++pos;
+          weight_.Feed(begin, pos);
           if (pos == end) {
             Carry(begin, end);
             return true;
@@ -65,42 +82,77 @@ class LineRecordScanner {
         case kBetweenFields:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return true;
-          if (*pos == '\n') Refuse("too few fields (a record is " + RecordText() + ")");
+          if (IsLineEnd(*pos)) Refuse("too few fields (a record is " + RecordText() + ")");
           StartField();
           continue;
         case kRestOfLine: {
-          // Mostly the line feed comes next: no call for it.
+          // Mostly the line feed comes next: no search for it.
           if (pos < end && *pos == '\n') {
             ++pos;
             ++line_;
             state_ = kLineStart;
             continue;
           }
-          const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
-          if (line_end == nullptr) return true;
-          pos = static_cast<const unsigned char*>(line_end) + 1;
-          ++line_;
-          state_ = kLineStart;
+          pos = FindLineEnd(pos, end);
+          if (pos == end) return true;
+          pos = EndLine(pos, end);
           continue;
         }
       }
     }
   }
 
-  // The end of the input: its last line may lack the line feed.
+  // The end of the input: its last line may lack its line end.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
-    if (state_ == kInField) EndField(nullptr, nullptr, on_record);
+    if (state_ == kInField || state_ == kInWeight) EndField(nullptr, nullptr, on_record);
     if (state_ == kBetweenFields) Refuse("too few fields (a record is " + RecordText() + ")");
   }
 
  private:
-  enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
+  enum State { kLineStart, kInField, kInWeight, kBetweenFields, kRestOfLine };
   static constexpr uint64_t kCapped = uint64_t{1} << 40;
   static constexpr uint64_t kShownBytes = 40;
 
+  // Most lines are two short ids and a line end, whole in the piece: such a
+  // line, from its first field, is read at once and passed on. Any other line
+  // is left to the states, with nothing consumed.
+  template <typename OnRecord>
+  bool ReadPlainLine(const unsigned char*& pos, const unsigned char* end, OnRecord& on_record) {
+    constexpr std::ptrdiff_t kShortDigits = 11;  // no wrap, no cap to mind
+    const unsigned char* at = pos;
+    uint64_t ids[2];
+    for (int k = 0; k < 2; ++k) {
+      const unsigned char* const digits = at;
+      uint64_t value = 0;
+      for (unsigned digit; at < end && (digit = static_cast<unsigned>(*at - '0')) < 10 &&
+                           at - digits < kShortDigits;
+           ++at)
+        value = value * 10 + digit;
+      if (at == digits || at == end || value >= id_bound_) return false;
+      ids[k] = value;
+      if (k == 0) {
+        if (!IsFieldSeparator(*at)) return false;
+        do ++at;
+        while (at < end && IsFieldSeparator(*at));
+      }
+    }
+    if (!IsLineEnd(*at)) return false;
+    on_record(ids[0], ids[1]);
+    pos = EndLine(at, end);
+    return true;
+  }
+
+  // The line ends at `at` (a CR or a line feed); returns the place past it.
+  const unsigned char* EndLine(const unsigned char* at, const unsigned char* end) {
+    ++line_;
+    state_ = kLineStart;
+    return line_ends_.Past(at, end);
+  }
+
   void StartField() {
-    state_ = kInField;
+    state_ = field_ == 2 ? kInWeight : kInField;
+    weight_ = RealNumberText();
     value_ = 0;
     carried_ = 0;
     not_a_number_ = false;
@@ -119,7 +171,8 @@ class LineRecordScanner {
   template <typename OnRecord>
   void EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
     const bool weight = field_ == 2;
-    if (not_a_number_) Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
+    if (weight ? !weight_.IsNumber() : not_a_number_)
+      Refuse(Shown(begin, end) + " is not " + (weight ? "a weight" : "a node id"));
     if (!weight) {
       if (value_ >= id_bound_)
         Refuse(Shown(begin, end) + " is too large for a node id (ids must be at most " +
@@ -155,10 +208,12 @@ class LineRecordScanner {
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
+  PieceLineEnds line_ends_;
   int field_ = 0;  // fields of the current record ended so far
   uint64_t ends_[2] = {0, 0};
   uint64_t value_ = 0;
   uint64_t carried_ = 0;  // bytes of the current field in earlier pieces
   bool not_a_number_ = false;
+  RealNumberText weight_;    // the third field's shape
   char shown_[kShownBytes];  // the first of them
 };

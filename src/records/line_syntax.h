@@ -1,10 +1,9 @@
 #pragma once
 // The line rule of --lines (records/line_records.h) as a syntax: chunks end
-// just after line feeds; the line feeds before a chunk number its lines, and
+// just after line ends; the line ends before a chunk number its lines, and
 // its lines that can hold a record (three bytes or more, not starting with a
 // comment's first byte) bound its records.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,21 +28,20 @@ class LineSyntax {
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
                               Passed&& passed) const {
-    return SplitAtLineFeeds(bytes, size, chunk_bytes, passed);
+    return SplitAtLineEnds(bytes, size, chunk_bytes, passed);
   }
 
-  // units: the line feeds; records: the lines that may hold one.
+  // units: the line ends; records: the lines that may hold one.
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
     ChunkCount count;
     const unsigned char* pos = bytes + begin;
     const unsigned char* const chunk_end = bytes + end;
     while (pos < chunk_end) {
-      const void* feed = std::memchr(pos, '\n', static_cast<size_t>(chunk_end - pos));
-      const unsigned char* line_end = feed ? static_cast<const unsigned char*>(feed) : chunk_end;
+      const unsigned char* line_end = FindLineEnd(pos, chunk_end);
       if (line_end - pos >= 3 && !IsCommentStart(*pos)) ++count.records;
-      if (feed == nullptr) break;
+      if (line_end == chunk_end) break;
       ++count.units;
-      pos = line_end + 1;
+      pos = PastLineEnd(line_end, chunk_end);
     }
     return count;
   }

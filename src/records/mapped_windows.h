@@ -125,19 +125,23 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
     // then the window fills the room.
     const uint64_t rest = starts[chunks] - starts[a];
     const uint64_t wanted = std::max(starts[a + 1] - starts[a], std::min(kWindowRecords, rest));
-    if (pairs.capacity() - pairs.size() < wanted) pairs.MakeRoom(wanted, rest);
+    if (pairs.capacity() - pairs.size() < wanted) pairs.MakeRoomThatFits(wanted, rest);
     const uint64_t room = pairs.capacity() - pairs.size();
     uint64_t b = a + 1;
     while (b < chunks && starts[b + 1] - starts[a] <= room) ++b;
+    // Memory may leave less room than the first chunk's slots: the chunk then
+    // has the room alone and refuses the pair past it.
+    const uint64_t slots = std::min(starts[b] - starts[a], room);
     const uint64_t out_index = pairs.size();
-    PairBuffer::Pair* out = pairs.append_uninitialized(starts[b] - starts[a]);
+    PairBuffer::Pair* out = pairs.append_uninitialized(slots);
 #pragma omp parallel for schedule(dynamic, 1)
     for (uint64_t c = a; c < b; ++c) {
       // Counted in this thread's own variables: results of neighbouring chunks
       // share cache lines.
       ChunkResult result;
       error.Run(c, [&] {
-        SlotSink sink(rule, out + (starts[c] - starts[a]), result.tally);
+        SlotSink sink(rule, out + (starts[c] - starts[a]), result.tally, pairs,
+                      slots - (starts[c] - starts[a]));
         result.ends_input = !syntax.ParseChunk(bytes, bounds[c], bounds[c + 1], before[c], sink);
         result.failed = false;
       });

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/text_lines.h"
 #include "records/name_records.h"
 #include "records/name_table.h"
 #include "records/syntax.h"
@@ -32,7 +33,7 @@ class NameNumbering {
     chunks_.assign(bounds.size() - 1, ChunkNames());
   }
 
-  // Chunk [begin, end) of `bytes`: its names gathered, its line feeds and
+  // Chunk [begin, end) of `bytes`: its names gathered, its line ends and
   // records counted. A line that breaks the rule ends the chunk's gathering:
   // parsing the chunk refuses it before any name after it is needed. Any other
   // failure (no memory) is kept for Number(), outside the parallel count.
@@ -52,7 +53,7 @@ class NameNumbering {
       scanner.Finish(on_record);
       count.units = scanner.lines();
     } catch (const std::runtime_error&) {
-      count.units = static_cast<uint64_t>(std::count(bytes + begin, bytes + end, '\n'));
+      count.units = CountLineEnds(bytes + begin, end - begin);
     } catch (...) {
       chunk.failure = std::current_exception();
     }

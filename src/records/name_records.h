@@ -1,14 +1,14 @@
 #pragma once
 // The line rule of --names: the line rule of --lines (records/line_records.h)
-// with names for node ids. Blank lines and lines whose first non-blank byte is
-// '#' or '%' are skipped; every other line starts with the fields of one
-// record (two names, and for tsv a weight, which is ignored), a field any run
-// of bytes without blanks, tabs, commas or line feeds, and whatever follows
-// them is ignored. Each name gets its node id from `Names` (a NameTable, by
-// first appearance; or the numbering of the parallel path). The scanner keeps its state from one
-// piece of input to the next, so the input may come in blocks that cut lines anywhere.
+// with names for node ids. Lines end at LF, CR LF or CR; blank lines and lines
+// whose first non-blank byte is '#' or '%' are skipped; every other line
+// starts with the fields of one record (two names, and for tsv a weight, which
+// is ignored), a field any run of bytes without blanks, tabs, commas, CRs or
+// line feeds, and whatever follows them is ignored. Each name gets its node id
+// from `Names` (a NameTable, by first appearance; or the numbering of the
+// parallel path). The scanner keeps its state from one piece of input to the
+// next, so the input may come in blocks that cut lines anywhere.
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,14 +31,14 @@ class NameRecordScanner {
   // false when it ends the input.
   template <typename OnRecord>
   bool Feed(const unsigned char* pos, const unsigned char* end, OnRecord&& on_record) {
+    pos = line_ends_.Resume(pos, end);
     for (;;) {
       switch (state_) {
         case kLineStart:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
-          if (*pos == '\n') {
-            ++pos;
-            ++line_;
+          if (IsLineEnd(*pos)) {
+            pos = EndLine(pos, end);
             continue;
           }
           if (IsCommentStart(*pos)) {
@@ -50,7 +50,7 @@ class NameRecordScanner {
           continue;
         case kInField: {
           const unsigned char* const begin = pos;
-          while (pos < end && !IsFieldSeparator(*pos) && *pos != '\n') ++pos;
+          while (pos < end && !IsFieldSeparator(*pos) && !IsLineEnd(*pos)) ++pos;
           if (pos == end) {
             if (field_ < 2) carried_.append(reinterpret_cast<const char*>(begin), pos - begin);
             return EndPiece(on_record);
@@ -61,17 +61,21 @@ class NameRecordScanner {
         case kBetweenFields:
           while (pos < end && IsFieldSeparator(*pos)) ++pos;
           if (pos == end) return EndPiece(on_record);
-          if (*pos == '\n') return RefuseShortRecord(on_record);
+          if (IsLineEnd(*pos)) return RefuseShortRecord(on_record);
           state_ = kInField;
           continue;
-        case kRestOfLine: {
-          const void* line_end = std::memchr(pos, '\n', static_cast<size_t>(end - pos));
-          if (line_end == nullptr) return EndPiece(on_record);
-          pos = static_cast<const unsigned char*>(line_end) + 1;
-          ++line_;
-          state_ = kLineStart;
+        case kRestOfLine:
+          // Mostly the line feed comes next: no search for it.
+          if (pos < end && *pos == '\n') {
+            ++pos;
+            ++line_;
+            state_ = kLineStart;
+            continue;
+          }
+          pos = FindLineEnd(pos, end);
+          if (pos == end) return EndPiece(on_record);
+          pos = EndLine(pos, end);
           continue;
-        }
       }
     }
   }
@@ -79,7 +83,7 @@ class NameRecordScanner {
   // The lines ended so far, counted from first_line.
   uint64_t lines() const { return line_; }
 
-  // The end of the input: its last line may lack the line feed.
+  // The end of the input: its last line may lack its line end.
   template <typename OnRecord>
   void Finish(OnRecord&& on_record) {
     if (state_ == kInField && !EndField(nullptr, nullptr, on_record)) return;
@@ -91,6 +95,13 @@ class NameRecordScanner {
 
  private:
   enum State { kLineStart, kInField, kBetweenFields, kRestOfLine };
+
+  // The line ends at `at` (a CR or a line feed); returns the place past it.
+  const unsigned char* EndLine(const unsigned char* at, const unsigned char* end) {
+    ++line_;
+    state_ = kLineStart;
+    return line_ends_.Past(at, end);
+  }
 
   // The field ends; its last part is [begin, end) of the current piece, the
   // rest carried from earlier pieces. A record's names are numbered when the
@@ -187,6 +198,7 @@ class NameRecordScanner {
   uint64_t line_;  // lines ended so far
   const std::string& input_name_;
   State state_ = kLineStart;
+  PieceLineEnds line_ends_;
   int field_ = 0;  // fields of the current record ended so far
   // The names of the current record: in the piece being fed, or in held_
   // when a name spans pieces.

@@ -1,8 +1,8 @@
 #pragma once
 // The line rule of --names (records/name_records.h) as a syntax. In order
 // (streamed, or mapped at one thread) each name is numbered as it comes; in
-// parallel windows the chunks end just after line feeds, counting a chunk
-// gathers its names and counts its line feeds and records, the names are
+// parallel windows the chunks end just after line ends, counting a chunk
+// gathers its names and counts its line ends and records, the names are
 // numbered once all chunks are counted (records/name_numbering.h), and then
 // parsing a chunk looks its names up. Either way a name's id is the place of
 // its first appearance among the names of the input.
@@ -33,12 +33,12 @@ class NameSyntax {
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
                               Passed&& passed) const {
-    std::vector<uint64_t> bounds = SplitAtLineFeeds(bytes, size, chunk_bytes, passed);
+    std::vector<uint64_t> bounds = SplitAtLineEnds(bytes, size, chunk_bytes, passed);
     numbering_.SetBounds(bounds);
     return bounds;
   }
 
-  // units: the line feeds; records: the records before any line that breaks
+  // units: the line ends; records: the records before any line that breaks
   // the rule.
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
     return numbering_.CountChunk(bytes, begin, end, width_, name_);

@@ -91,20 +91,26 @@ class OrderedSink {
   RecordTally& tally_;
 };
 
-// Kept records put in the slots of one chunk, from the first on; the tally
-// (stored among them) says how many are filled.
+// Kept records put in the `room` slots of one chunk, from the first on; the
+// tally (stored among them) says how many are filled. A pair past the room
+// (memory left less than the chunk's count) is refused by the pair list.
 class SlotSink {
  public:
-  SlotSink(const RecordRule& rule, PairBuffer::Pair* slots, RecordTally& tally)
-      : rule_(rule), slots_(slots), tally_(tally) {}
+  SlotSink(const RecordRule& rule, PairBuffer::Pair* slots, RecordTally& tally,
+           const PairBuffer& pairs, uint64_t room)
+      : rule_(rule), slots_(slots), tally_(tally), pairs_(pairs), room_(room) {}
 
   bool operator()(uint64_t u, uint64_t v) {
-    return TakeRecord(rule_, u, v, tally_,
-                      [this](PairBuffer::Pair pair) { slots_[tally_.stored()] = pair; });
+    return TakeRecord(rule_, u, v, tally_, [this](PairBuffer::Pair pair) {
+      if (tally_.stored() == room_) pairs_.RefuseMore();
+      slots_[tally_.stored()] = pair;
+    });
   }
 
  private:
   const RecordRule& rule_;
   PairBuffer::Pair* slots_;
   RecordTally& tally_;
+  const PairBuffer& pairs_;
+  uint64_t room_;
 };

@@ -12,7 +12,7 @@
 //       read on past a piece's end (the number stream does), or be Scanner.
 //   std::vector<uint64_t> Split(bytes, size, chunk_bytes, passed) const;
 //       Chunk bounds of a mapped input, about chunk_bytes apart, where a chunk
-//       may start parsing (SplitAtSeparators, SplitAtLineFeeds), telling
+//       may start parsing (SplitAtSeparators, SplitAtLineEnds), telling
 //       passed(begin, end) of each stretch behind the search.
 //   ChunkCount Count(bytes, begin, end) const;
 //       What chunk [begin, end) of bytes holds, counted fast.

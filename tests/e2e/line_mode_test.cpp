@@ -1,9 +1,10 @@
 // --lines through the executable: the line rule on el and tsv input (comments,
-// blank lines, extra fields, CRLF, commas, no last line feed), each refusal
-// with its line number, the refusal of the other formats, and the same graph,
-// progress lines and first bad line as the number-stream reader of the same
-// records, plain and gzip-compressed, at one thread and at three. Without
-// --lines, the warning of an input that starts with a comment line.
+// blank lines, extra fields, LF, CR LF and CR ends, commas, no last line end,
+// weights of any number), each refusal with its line number, the refusal of
+// the other formats, and the same graph, progress lines and first bad line as
+// the number-stream reader of the same records, plain and gzip-compressed and
+// with CR line ends, at one thread and at three. Without --lines, the warning
+// of an input that starts with a comment line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +44,13 @@ TEST(LineMode, RecordsAreTheFirstFieldsOfTheLinesThatAreNotComments) {
       {"only comments", "el", "% sym unweighted\n% 1417 1174 1174\n", ""},
       {"empty input", "el", "", ""},
       {"tsv weight", "tsv", "% w\n0\t1\t1\n1\t0\t7\n1,2,3,extra\n", "0 1\n1 2\n"},
+      {"tsv weight any number", "tsv", "0 1 0.5\n1 2 -1\n2 3 1e-3\n3 4 nan\n4 5 -INF\n5 6 0x1p3\n",
+       "0 1\n1 2\n2 3\n3 4\n4 5\n5 6\n"},
+      {"CR line ends (old Mac exports)", "el", "0 1\r1 2\r2 3\r", "0 1\n1 2\n2 3\n"},
+      {"a CR end, then CR LF: an empty line", "el", "0 1\r\r\n1 2\r\n\r2 3", "0 1\n1 2\n2 3\n"},
+      {"a comment ended by a CR", "el", "# 7 8\r0 1\n% 9 9\r\n1 2\r", "0 1\n1 2\n"},
+      {"records after 5000 blanks", "el",
+       std::string(5000, ' ') + "0 1\n1" + std::string(5000, '\t') + "2\n", "0 1\n1 2\n"},
   };
   for (const auto& c : cases) {
     const RunResult run = ConvertLines(c.format, c.input);
@@ -74,7 +82,11 @@ TEST(LineMode, ALineThatBreaksTheRuleIsRefusedWithItsNumber) {
       {"el", "0 1\n1 " + std::string(50, 'y') + "\n",
        "'" + std::string(40, 'y') + "...' is not a node id"},
       {"tsv", "0 1 1\n1 2\n", "too few fields (a record is two node ids and a weight)"},
-      {"tsv", "0 1 1\n1 2 0.5\n", "'0.5' is not a weight"},
+      {"tsv", "0 1 1\n1 2 0.5x\n", "'0.5x' is not a weight"},
+      {"tsv", "0 1 1\n1 2 1e\n", "'1e' is not a weight"},
+      {"el", "0 1\rx 2\r", "'x' is not a node id"},
+      {"el", "0 1\r\n1\r2 3\r", "too few fields (a record is two node ids)"},
+      {"el", "0 1\n" + std::string(5000, ' ') + "x 2\n", "'x' is not a node id"},
   };
   for (const auto& c : cases) {
     const RunResult run = ConvertLines(c.format, c.input);
@@ -88,6 +100,39 @@ TEST(LineMode, ALineThatBreaksTheRuleIsRefusedWithItsNumber) {
   const RunResult named = RunSgraph({"--lines", "convert", "-i", dir / "g.el", "-F", "el"});
   EXPECT_EQ(named.exit_code, 1);
   EXPECT_EQ(named.ErrLines(), Lines{"line 2 of " + dir / "g.el" + ": 'x' is not a node id"});
+}
+
+// --names and --header read lines by the same rule: CR, CR LF and LF ends give
+// the same graph, and a refused line the same number.
+TEST(LineMode, NamesAndHeaderEndLinesAtCrAsAtLineFeed) {
+  const std::string lf = "from,to\nx,y\n# c\ny,z\n\nz,x\n";
+  const std::string bad = "from,to\nx,y\ny\n";
+  for (const std::string end : {"\r", "\r\n"}) {
+    const auto ended = [&](std::string text) {
+      std::string out;
+      for (const char c : text) out += c == '\n' ? end : std::string(1, c);
+      return out;
+    };
+    for (const Lines& options : {Lines{"--names", "--header"}, Lines{"--lines", "--header"}}) {
+      Lines args = options;
+      for (const char* arg : {"convert", "-f", "el", "-F", "el"}) args.push_back(arg);
+      const RunResult want = RunSgraph(args, options[0] == "--names" ? lf : "a b\n0 1\n1 2\n");
+      const RunResult got =
+          RunSgraph(args, ended(options[0] == "--names" ? lf : "a b\n0 1\n1 2\n"));
+      EXPECT_EQ(got.exit_code, 0) << got.err;
+      EXPECT_EQ(got.out, want.out) << options[0];
+      EXPECT_EQ(got.Progress(), want.Progress()) << options[0];
+    }
+    const RunResult refused = RunSgraph({"--names", "--header", "convert", "-f", "el"}, ended(bad));
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.ErrLines(),
+              Lines{"line 3 of standard input: too few fields (a record is two names)"});
+  }
+  // The header is judged by all its bytes, however many separators come first.
+  const RunResult late_header =
+      RunSgraph({"--lines", "--header", "convert", "-f", "el", "-F", "el"},
+                std::string(5000, ',') + "from to\r0 1\r");
+  EXPECT_EQ(late_header.out, "0 1\n") << late_header.err;
 }
 
 TEST(LineMode, OtherInputFormatsAreRefused) {
@@ -130,10 +175,21 @@ std::string WithoutComments(const std::string& text) {
   return kept;
 }
 
+// The text with every line end a CR alone.
+std::string WithCrEnds(const std::string& text) {
+  std::string ended;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') continue;
+    ended += text[at] == '\n' ? '\r' : text[at];
+  }
+  return ended;
+}
+
 TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
   TempDir dir;
   const std::string text = CommentedRecords(200000);
   WriteFile(dir / "g.el", text);
+  WriteFile(dir / "cr.el", WithCrEnds(text));
   WriteFile(dir / "plain.el", WithoutComments(text));
   ASSERT_EQ(std::system(("gzip -c " + dir / "g.el > " + dir / "g.el.gz").c_str()), 0);
   const RunResult expected = RunSgraph({"convert", "-i", dir / "plain.el", "-o", dir / "want.bin"});
@@ -145,8 +201,10 @@ TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
   const uint64_t bad_line = std::count(bad.begin(), bad.begin() + at, '\n') + 1;
   WriteFile(dir / "bad.el", bad);
   ASSERT_EQ(std::system(("gzip -c " + dir / "bad.el > " + dir / "bad.el.gz").c_str()), 0);
+  WriteFile(dir / "crbad.el", WithCrEnds(bad));
+  ASSERT_EQ(std::system(("gzip -c " + dir / "crbad.el > " + dir / "crbad.el.gz").c_str()), 0);
   for (const char* threads : {"1", "3"}) {
-    for (const std::string name : {"g.el", "g.el.gz"}) {
+    for (const std::string name : {"g.el", "g.el.gz", "cr.el"}) {
       const RunResult run =
           RunSgraph({"-t", threads, "--lines", "convert", "-i", dir / name, "-o", dir / "got.bin"});
       ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -154,7 +212,7 @@ TEST(LineMode, SameGraphAndFirstBadLineOnOneThreadAndOnThreePlainAndGzip) {
       EXPECT_EQ(run.Progress(), expected.Progress()) << name << " at " << threads;
       EXPECT_EQ(run.ErrLines(), Lines{}) << name;
     }
-    for (const std::string name : {"bad.el", "bad.el.gz"}) {
+    for (const std::string name : {"bad.el", "bad.el.gz", "crbad.el", "crbad.el.gz"}) {
       const RunResult run = RunSgraph(
           {"-t", threads, "--lines", "convert", "-i", dir / name, "-o", dir / "none.bin"});
       EXPECT_EQ(run.exit_code, 1);

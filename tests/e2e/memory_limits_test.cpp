@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,25 +74,47 @@ std::string FarIdAndAPath(uint64_t last, uint64_t edges) {
   return text;
 }
 
+// GCC tells the sanitizers by macros, clang (the ThreadSanitizer build) by
+// __has_feature.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
-// 1000000 KiB: the limit is 1024000000 bytes.
+// 1000000 KiB: the limit is 1024000000 bytes. The memory named is the
+// address-space limit itself; within the data limit, what the run's own data
+// segments (stacks, heaps) leave of it, beside their resident part.
 TEST(MemoryLimits, NodeArraysBeyondTheAddressSpaceOrDataLimitAreRefusedAtOnce) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
   TempDir dir;
   WriteFile(dir / "g.el", "0 500000000");  // 12 bytes naming 500000001 nodes
-  for (const char* limit : {"ulimit -v 1000000", "ulimit -d 1000000"}) {
+  const std::regex refusal(
+      "A graph of 500000001 nodes needs 4000000008 bytes for its node arrays, more than the "
+      "([0-9]+) bytes of memory here");
+  const struct {
+    const char* limit;
+    uint64_t least, most;  // the memory named
+  } cases[] = {
+      {"ulimit -v 1000000", 1024000000, 1024000000},
+      {"ulimit -d 1000000", 1024000000 - (uint64_t{64} << 20), 1024000000},
+  };
+  for (const auto& c : cases) {
     const RunResult run =
-        RunSgraphInShell(std::string(limit) + "; ", {"degeneracy", "-i", dir / "g.el"});
-    EXPECT_EQ(run.exit_code, 1) << limit;
-    EXPECT_EQ(run.ErrLines(),
-              Lines{"A graph of 500000001 nodes needs 4000000008 bytes for its node arrays, more "
-                    "than the 1024000000 bytes of memory here"})
-        << limit;
+        RunSgraphInShell(std::string(c.limit) + "; ", {"degeneracy", "-i", dir / "g.el"});
+    EXPECT_EQ(run.exit_code, 1) << c.limit;
+    const Lines lines = run.ErrLines();
+    std::smatch match;
+    ASSERT_EQ(lines.size(), 1u) << c.limit << ": " << run.err;
+    ASSERT_TRUE(std::regex_match(lines[0], match, refusal)) << c.limit << ": " << lines[0];
+    EXPECT_GE(std::stoull(match[1]), c.least) << c.limit;
+    EXPECT_LE(std::stoull(match[1]), c.most) << c.limit;
   }
 }
 
@@ -111,7 +135,8 @@ TEST(MemoryLimits, AnAllocationThatStillFailsNamesMemoryAndThePhase) {
 // with each bucket's count and its running sum (the buckets are the nodes
 // here), the building holds 16 bytes a node. Refused before anything of that
 // size is allocated, under a limit and, on a machine of less memory than the
-// building needs, without one.
+// building needs, without one: at the node arrays when the memory free now
+// cannot hold them, or else before the lists are built.
 TEST(MemoryLimits, AHugeIdInATinyFileIsRefusedBeforeTheListsAreBuilt) {
   TempDir dir;
   WriteFile(dir / "g.el", "0 1\n3000000000 2\n");
@@ -124,27 +149,35 @@ TEST(MemoryLimits, AHugeIdInATinyFileIsRefusedBeforeTheListsAreBuilt) {
       {{"degeneracy"}, 48000000036},
       {{"triangle_counting"}, 48000000028},
   };
-  const auto refusal = [](uint64_t bytes, uint64_t memory) {
-    return Lines{"Out of memory: building the adjacency lists of 3000000001 nodes needs " +
-                 std::to_string(bytes) + " bytes, more than the " + std::to_string(memory) +
-                 " bytes available"};
-  };
   const uint64_t node_arrays = uint64_t{8} * 3000000001;
+  // One refusal or the other, naming memory within `cap`.
+  const auto expect_refusal = [&](const RunResult& run, uint64_t bytes, uint64_t cap,
+                                  const std::string& what) {
+    EXPECT_EQ(run.exit_code, 1) << what;
+    const std::regex refusal(
+        "A graph of 3000000001 nodes needs 24000000008 bytes for its node arrays, more than the "
+        "([0-9]+) bytes of memory here|Out of memory: building the adjacency lists of 3000000001 "
+        "nodes needs " +
+        std::to_string(bytes) + " bytes, more than the ([0-9]+) bytes available");
+    const Lines lines = run.ErrLines();
+    std::smatch match;
+    ASSERT_EQ(lines.size(), 1u) << what << ": " << run.err;
+    ASSERT_TRUE(std::regex_match(lines[0], match, refusal)) << what << ": " << lines[0];
+    const bool at_node_arrays = match[1].matched;
+    const uint64_t memory = std::stoull(at_node_arrays ? match[1] : match[2]);
+    EXPECT_LE(memory, cap) << what;
+    // Node arrays are refused only when they do not fit.
+    EXPECT_EQ(memory < node_arrays, at_node_arrays) << what;
+  };
   const uint64_t limit = uint64_t{24000000} << 10;  // ulimit -v 24000000
-  const uint64_t memory = std::min(limit, PhysicalMemory());
   for (const auto& c : cases) {
     std::vector<std::string> args = {"-i", dir / "g.el"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    if (!kSanitized && memory >= node_arrays) {
-      const RunResult run = RunSgraphInShell("ulimit -v 24000000; ", args);
-      EXPECT_EQ(run.exit_code, 1) << c.args[0];
-      EXPECT_EQ(run.ErrLines(), refusal(c.bytes, memory)) << c.args[0];
-    }
-    if (PhysicalMemory() >= node_arrays && PhysicalMemory() < c.bytes) {
-      const RunResult run = RunWatched(args);
-      EXPECT_EQ(run.exit_code, 1) << c.args[0];
-      EXPECT_EQ(run.ErrLines(), refusal(c.bytes, PhysicalMemory())) << c.args[0];
-    }
+    if (!kSanitized)
+      expect_refusal(RunSgraphInShell("ulimit -v 24000000; ", args), c.bytes,
+                     std::min(limit, PhysicalMemory()), c.args[0] + " under a limit");
+    if (PhysicalMemory() < c.bytes)
+      expect_refusal(RunWatched(args), c.bytes, PhysicalMemory(), c.args[0]);
   }
   EXPECT_FALSE(FileExists(dir / "x.bin"));
 }
@@ -177,6 +210,117 @@ TEST(MemoryLimits, ArraysThatEachFitButNotBesideTheGraphAreRefusedBeforeThePhase
     EXPECT_EQ(run.ErrLines(), Lines{c.error}) << c.args[0];
   }
   EXPECT_FALSE(FileExists(dir / "g.nde"));
+}
+
+// The pairs (i, j), i < j <= 2000, one a line: 2001000 edges, 16 MB of pair
+// list, in 18 MB of text; `bad` goes after line `bad_after` (none past the end).
+std::string Grid(const std::string& bad = "", uint64_t bad_after = 0) {
+  std::string text;
+  uint64_t line = 0;
+  for (uint64_t i = 0; i <= 2000; ++i)
+    for (uint64_t j = i + 1; j <= 2000; ++j) {
+      text += std::to_string(i) + " " + std::to_string(j) + "\n";
+      if (++line == bad_after) text += bad + "\n";
+    }
+  return text;
+}
+
+// Threads' stacks count against the data limit; small ones leave it to the
+// arrays.
+const std::string kSmallStacks = "export OMP_STACKSIZE=64K; ";
+
+// The names of the files in a folder.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Under a 24 MB data limit the pair list cannot hold the grid: it grows to
+// what the limit leaves and refuses the pair past it, naming the bytes that
+// pair needs and those the limit left, mapped in order, mapped on three
+// threads, through a pipe. A bad record before that pair is reported instead
+// at every thread count; one after it is never reached. The file the run
+// would have written is left as it was.
+TEST(MemoryLimits, APairListPastTheDataLimitIsRefusedInInputOrderAtEveryThreadCount) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  TempDir dir;
+  const std::string bad = "1 99999999999";
+  const std::string bad_id = "Node id too large: 99999999999 (ids must be at most 4294967294)";
+  WriteFile(dir / "plain.el", Grid());
+  WriteFile(dir / "early.el", Grid(bad, 2));
+  WriteFile(dir / "middle.el", Grid(bad, 400000));
+  WriteFile(dir / "late.el", Grid(bad, 2001000));
+  WriteFile(dir / "out.nde", "kept\n");
+  const std::regex refusal(
+      "Out of memory: holding ([0-9]+) edges needs ([0-9]+) bytes, more than the ([0-9]+) bytes "
+      "available");
+  const std::string limit = "ulimit -d 24000; " + kSmallStacks;
+  for (const char* name : {"plain", "early", "middle", "late"}) {
+    const std::string input = dir / (std::string(name) + ".el");
+    const struct {
+      const char* path;
+      std::string prefix;
+      std::vector<std::string> args;
+    } runs[] = {
+        {"in order", limit, {"-t", "1", "-i", input}},
+        {"on three threads", limit, {"-t", "3", "-i", input}},
+        {"through a pipe", limit + "cat " + input + " | ", {"-t", "3", "-f", "el"}},
+    };
+    for (const auto& run_case : runs) {
+      std::vector<std::string> args = run_case.args;
+      args.insert(args.end(), {"convert", "-o", dir / "out.nde"});
+      const RunResult run = RunSgraphInShell(run_case.prefix, args);
+      const std::string what = std::string(name) + ", " + run_case.path;
+      EXPECT_EQ(run.exit_code, 1) << what;
+      const Lines lines = run.ErrLines();
+      if (std::string(name) == "early" || std::string(name) == "middle") {
+        EXPECT_EQ(lines, Lines{bad_id}) << what;
+        continue;
+      }
+      std::smatch match;
+      ASSERT_EQ(lines.size(), 2u) << what << ": " << run.err;
+      ASSERT_TRUE(std::regex_match(lines[0], match, refusal)) << what << ": " << lines[0];
+      const uint64_t edges = std::stoull(match[1]), bytes = std::stoull(match[2]),
+                     memory = std::stoull(match[3]);
+      EXPECT_LT(edges, 2001000u) << what;
+      EXPECT_EQ(bytes, 8 * edges) << what;
+      EXPECT_LT(memory, bytes) << what;
+      EXPECT_GT(memory, uint64_t{1} << 20) << what;  // the list grew as far as the limit let it
+      EXPECT_EQ(lines[1],
+                "Give the run more memory (a higher ulimit or cgroup limit), or give it a smaller "
+                "graph")
+          << what;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir / "out.nde"), "kept\n");
+  EXPECT_EQ(FilesIn(dir.path()),
+            (Lines{"early.el", "late.el", "middle.el", "out.nde", "plain.el"}));
+}
+
+// Under a 43 MB data limit the pair list holds the grid, but the building
+// with both directions does not fit beside it: 4002000 entries, a key and a
+// place of the sort's scratch each (8 bytes), beside the 2002 offsets and
+// 1001 buckets' counts and their sums (12012 bytes).
+TEST(MemoryLimits, ListsOfBothDirectionsPastTheDataLimitAreRefusedBeforeTheyAreBuiltAtThree) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+  TempDir dir;
+  WriteFile(dir / "g.el", Grid());
+  const std::regex refusal(
+      "Out of memory: building the adjacency lists of 2001 nodes needs 32032016 bytes, more than "
+      "the ([0-9]+) bytes available");
+  for (const char* threads : {"1", "3"}) {
+    const RunResult run = RunSgraphInShell("ulimit -d 42000; " + kSmallStacks,
+                                           {"-t", threads, "-i", dir / "g.el", "degeneracy"});
+    EXPECT_EQ(run.exit_code, 1) << threads;
+    const Lines lines = run.ErrLines();
+    std::smatch match;
+    ASSERT_EQ(lines.size(), 1u) << threads << ": " << run.err;
+    ASSERT_TRUE(std::regex_match(lines[0], match, refusal)) << threads << ": " << lines[0];
+    EXPECT_LT(std::stoull(match[1]), uint64_t{42000} << 10) << threads;
+  }
 }
 
 }  // namespace

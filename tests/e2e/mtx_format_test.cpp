@@ -82,6 +82,22 @@ TEST(MtxFormat, ReadingRules) {
       {"tabs, CR LF and no last line feed", kBanner + "3\t3\t2\r\n2\t1\r\n\t3  2 ",
        "3 2\n0 1\n1 2\n"},
       {"leading zeros", kBanner + "3 3 1\n003 01\n", "3 1\n0 2\n"},
+      {"CR line ends (old Mac exports)",
+       "%%MatrixMarket matrix coordinate pattern general\r% c\r3 3 2\r2 1\r% c\r3 2\r",
+       "3 2\n0 1\n1 2\n"},
+      {"a CR end, then CR LF: an empty line", kBanner + "3 3 2\r\r\n2 1\r\r\n3 2",
+       "3 2\n0 1\n1 2\n"},
+      {"entries after 5000 blanks",
+       kBanner + "3 3 2\n" + std::string(5000, ' ') + "2 1\n3" + std::string(5000, '\t') + "2\n",
+       "3 2\n0 1\n1 2\n"},
+      {"an index of 5000 leading zeros", kBanner + "3 3 1\n" + std::string(5000, '0') + "2 1\n",
+       "3 1\n0 1\n"},
+      {"the size line after 5000 blanks", kBanner + std::string(5000, ' ') + "3 3 1\n2 1\n",
+       "3 1\n0 1\n"},
+      {"banner words 5000 blanks apart",
+       "%%MatrixMarket" + std::string(5000, ' ') +
+           "matrix coordinate pattern general\n2 2 1\n2 1\n",
+       "2 1\n0 1\n"},
   };
   for (const auto& c : cases) {
     const RunResult run = ExpectSameBothWays(ConvertMtx(c.input, "oly"), c.what);
@@ -165,6 +181,10 @@ TEST(MtxFormat, RefusalsNameTheInputAndTheLine) {
        "line 6 of standard input: more entries than the 2 of the size line"},
       {"more entries before a bad one", kBanner + "3 3 1\n2 1\nx y\n",
        "line 4 of standard input: more entries than the 1 of the size line"},
+      {"a bad entry after 5000 blanks", kBanner + "3 3 1\n" + std::string(5000, ' ') + "2 x\n",
+       "line 3 of standard input: 'x' is not an index"},
+      {"the line of a bad entry, CR ends", kBanner + "3 3 2\r2 1\r\r\n0 1\r",
+       "line 5 of standard input: index 0 is out of range (indices start at 1)"},
   };
   for (const auto& c : cases) {
     const RunResult run = ExpectSameBothWays(ConvertMtx(c.input, "el"), c.what);
@@ -184,8 +204,8 @@ TEST(MtxFormat, ZeroNodesRoundTrip) {
 
 // Several chunks of lines: comments, blank lines and diagonal entries spread
 // over them, so that chunks keep different numbers of pairs; an error far
-// into the input; the graph, messages and progress the same at one and three
-// threads, and as the line-by-line reader gives them.
+// into the input; LF or CR line ends; the graph, messages and progress the
+// same at one and three threads, and as the line-by-line reader gives them.
 TEST(MtxFormat, ChunksOfLinesGiveTheLineReadersResultsAtEveryThreadCount) {
   const uint64_t rows = 60000, entries = 400000;
   std::string body;
@@ -212,6 +232,12 @@ TEST(MtxFormat, ChunksOfLinesGiveTheLineReadersResultsAtEveryThreadCount) {
        1},
       {"one entry fewer than the size line", head + std::to_string(entries + 1) + "\n" + body, 1},
       {"size line short of the entries", head + std::to_string(entries - 5) + "\n" + body, 1},
+      {"CR line ends", Replace(whole, "\n", "\r"), 0},
+      {"bad index late, CR line ends",
+       Replace(head + std::to_string(entries) + "\n" + body.substr(0, late) + "0 1\n" +
+                   body.substr(late),
+               "\n", "\r"),
+       1},
   };
   for (const auto& c : cases) {
     const BothWays at_one = ConvertMtx(c.input, "oly", {"-t", "1"});

@@ -115,8 +115,9 @@ TEST(SetupGraphInput, MissingFileCarriesTheSystemText) {
 }
 
 // Lines as GraphInput::ReadLine gives them to the header readers: consumed up
-// to their line feed, the last one maybe without one, each cut to its view;
-// the rest of the input is left for the records.
+// to their line end (LF, CR LF or CR), the last one maybe without one, each
+// run of blanks kept as its first byte, each cut to its view; the rest of the
+// input is left for the records.
 TEST(GraphInput, ReadLineTakesTheLinesAndLeavesTheRest) {
   const std::string long_line(kLineViewBytes + 10, 'x');
   const struct {
@@ -128,6 +129,13 @@ TEST(GraphInput, ReadLineTakesTheLinesAndLeavesTheRest) {
       {"a\nb", {"a", "b"}, {kEnd}},
       {"a\n\n1 2\n", {"a", ""}, {1, 2, kEnd}},
       {long_line + "\n7", {long_line.substr(0, kLineViewBytes)}, {7, kEnd}},
+      {"a\rb\r\n\r\r\nc\r", {"a", "b", "", "", "c"}, {kEnd}},
+      {"a \t  b\t\t\n5", {"a b\t"}, {5, kEnd}},
+      {std::string(5000, ' ') + "3 3 1\n4", {" 3 3 1"}, {4, kEnd}},
+      // The line feed of CR LF in the block after its CR.
+      {std::string(kInputBlockBytes - 1, 'x') + "\r\n7",
+       {long_line.substr(0, kLineViewBytes)},
+       {7, kEnd}},
   };
   TempDir dir;
   for (const auto& c : cases) {

@@ -49,9 +49,12 @@ Input NumbersOf(std::mt19937& random, int round, int width, uint64_t id_bound,
       }};
 }
 
-// With `header`, the header line skipped first (--header).
-Input LinesOf(std::mt19937& random, int round, int width, bool header = false) {
-  const std::string text = RandomLines(random, round * 7, round % 2 == 0 ? 2 : 0);
+// The texts hold line ends of every kind, or all of one (`ends`, when not
+// empty). With `header`, the header line skipped first (--header).
+Input LinesOf(std::mt19937& random, int round, int width, bool header = false,
+              const std::string& ends = "") {
+  std::string text = RandomLines(random, round * 7, round % 2 == 0 ? 2 : 0);
+  if (!ends.empty()) text = WithLineEnds(text, ends);
   return Input{
       text, [=](const std::string& path) { return ReadLinesByOracle(text, width, path, header); },
       [=](uint64_t chunk_bytes) -> Read {
@@ -63,8 +66,9 @@ Input LinesOf(std::mt19937& random, int round, int width, bool header = false) {
       }};
 }
 
-Input NamesOf(std::mt19937& random, int round, int width) {
-  const std::string text = RandomNames(random, round * 7, round % 2 == 0 ? 3 : 0);
+Input NamesOf(std::mt19937& random, int round, int width, const std::string& ends = "") {
+  std::string text = RandomNames(random, round * 7, round % 2 == 0 ? 3 : 0);
+  if (!ends.empty()) text = WithLineEnds(text, ends);
   return Input{text, [=](const std::string& path) { return ReadNamesByOracle(text, width, path); },
                [=](uint64_t chunk_bytes) -> Read {
                  return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
@@ -76,30 +80,25 @@ Input NamesOf(std::mt19937& random, int round, int width) {
 }
 
 // The header read by the mtx reader's rules, then the entries by the engine.
-Input MtxOf(std::mt19937& random, int round) {
+Input MtxOf(std::mt19937& random, int round, const std::string& ends = "") {
   uint64_t entries = 0;
-  const std::string text = RandomMtx(random, round * 7, round % 2 == 0 ? 2 : 0, entries);
-  return Input{
-      text,
-      [=](const std::string& path) {
-        return ReadMtxByOracle(text, entries, path, [&](const std::string& line, uint64_t number) {
-          const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-          RefuseMtxEntry(bytes, bytes + line.size(), number, kMtxRows, path);
-        });
-      },
-      [](uint64_t chunk_bytes) -> Read {
-        return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
-          MtxHeader header(input.name());
-          std::string line;
-          for (bool complete = false; !complete && input.ReadLine(line);) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-            complete = header.Take(bytes, bytes + line.size());
-          }
-          header.CheckComplete();
-          return ReadRecords(input, MtxEntrySyntax(header.size(), header.lines(), input.name()),
-                             TestRuleOf(kMtxRows), pairs, progress, chunk_bytes);
-        };
-      }};
+  std::string text = RandomMtx(random, round * 7, round % 2 == 0 ? 2 : 0, entries);
+  if (!ends.empty()) text = WithLineEnds(text, ends);
+  return Input{text, [=](const std::string& path) { return ReadMtxByOracle(text, entries, path); },
+               [](uint64_t chunk_bytes) -> Read {
+                 return [=](GraphInput& input, PairBuffer& pairs, ProgressReporter& progress) {
+                   MtxHeader header(input.name());
+                   std::string line;
+                   for (bool complete = false; !complete && input.ReadLine(line);) {
+                     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+                     complete = header.Take(bytes, bytes + line.size());
+                   }
+                   header.CheckComplete();
+                   return ReadRecords(input,
+                                      MtxEntrySyntax(header.size(), header.lines(), input.name()),
+                                      TestRuleOf(kMtxRows), pairs, progress, chunk_bytes);
+                 };
+               }};
 }
 
 TEST(ReadRecords, EverySyntaxGivesTheRecordsOfItsOracleAtEveryThreadCount) {
@@ -119,6 +118,15 @@ TEST(ReadRecords, EverySyntaxGivesTheRecordsOfItsOracleAtEveryThreadCount) {
       {"names of 2", [](std::mt19937& r, int k) { return NamesOf(r, k, 2); }},
       {"names of 3", [](std::mt19937& r, int k) { return NamesOf(r, k, 3); }},
       {"mtx entries", [](std::mt19937& r, int k) { return MtxOf(r, k); }},
+      {"lines of 2, CR ends", [](std::mt19937& r, int k) { return LinesOf(r, k, 2, false, "\r"); }},
+      {"lines of 3, CR LF ends",
+       [](std::mt19937& r, int k) { return LinesOf(r, k, 3, false, "\r\n"); }},
+      {"lines of 2 after a header, CR ends",
+       [](std::mt19937& r, int k) { return LinesOf(r, k, 2, true, "\r"); }},
+      {"names of 2, CR ends", [](std::mt19937& r, int k) { return NamesOf(r, k, 2, "\r"); }},
+      {"names of 2, CR LF ends", [](std::mt19937& r, int k) { return NamesOf(r, k, 2, "\r\n"); }},
+      {"mtx entries, CR ends", [](std::mt19937& r, int k) { return MtxOf(r, k, "\r"); }},
+      {"mtx entries, CR LF ends", [](std::mt19937& r, int k) { return MtxOf(r, k, "\r\n"); }},
   };
   std::mt19937 random(29);
   TempDir dir;

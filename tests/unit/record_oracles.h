@@ -5,6 +5,7 @@
 // Both give an Outcome: what a sequential reader holds when it stops.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -184,19 +185,43 @@ inline std::string RandomNumbers(std::mt19937& random, uint64_t numbers) {
 
 // ---- Lines: the line rule of --lines, and mtx entry lines ----
 
+// The text cut at LF, CR LF and CR; the last line is what follows the last
+// line end, maybe nothing.
 inline std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
-  for (const char c : text) {
-    if (c == '\n') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') {
       lines.push_back(line);
       line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
-      line += c;
+      line += text[i];
     }
   }
   lines.push_back(line);
   return lines;
+}
+
+// The text with each line end (LF, CR LF or CR) made `end`: the same lines.
+inline std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string ended;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') {
+      ended += text[i];
+      continue;
+    }
+    ended += end;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return ended;
+}
+
+// A line end of the kinds files have: mostly LF, then CR LF, CR alone, and
+// now and then CR CR LF (a CR end, then an empty line).
+inline std::string RandomLineEnd(std::mt19937& random) {
+  const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+  return kind < 55 ? "\n" : kind < 75 ? "\r\n" : kind < 95 ? "\r" : "\r\r\n";
 }
 
 // The fields of a line split at runs of the bytes of `separators`.
@@ -218,6 +243,13 @@ inline bool AllDigits(const std::string& field) {
   return !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Whether strtod reads the whole field as a number.
+inline bool IsRealNumber(const std::string& field) {
+  char* end = nullptr;
+  std::strtod(field.c_str(), &end);
+  return !field.empty() && end == field.c_str() + field.size();
+}
+
 // The field as the messages of the line rule show it.
 inline std::string Quoted(const std::string& field) {
   std::string text = field.substr(0, 40);
@@ -226,7 +258,8 @@ inline std::string Quoted(const std::string& field) {
   return "'" + text + (field.size() > 40 ? "...'" : "'");
 }
 
-// The line rule: fields at runs of blanks, tabs, commas and CRs; a line without
+// The line rule: lines at LF, CR LF and CR, fields at runs of blanks, tabs and
+// commas, a weight any number that strtod reads; a line without
 // fields or whose first field starts with '#' or '%' is skipped, and with
 // `header` the first line that is not.
 inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::string& name,
@@ -235,7 +268,7 @@ inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::
     const std::vector<std::string> lines = LinesOf(text);
     bool header_left = header;
     for (size_t number = 1; number <= lines.size(); ++number) {
-      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,\r");
+      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,");
       if (fields.empty() || fields[0][0] == '#' || fields[0][0] == '%') continue;
       if (std::exchange(header_left, false)) continue;
       const std::string where = "line " + std::to_string(number) + " of " + name + ": ";
@@ -245,7 +278,7 @@ inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::
           throw std::runtime_error(where + "too few fields (a record is " +
                                    (width == 2 ? "two node ids" : "two node ids and a weight") +
                                    ")");
-        if (!AllDigits(fields[k]))
+        if (k == 2 ? !IsRealNumber(fields[k]) : !AllDigits(fields[k]))
           throw std::runtime_error(where + Quoted(fields[k]) + " is not " +
                                    (k == 2 ? "a weight" : "a node id"));
         if (k == 2) continue;
@@ -261,10 +294,11 @@ inline Outcome ReadLinesByOracle(const std::string& text, int width, const std::
   });
 }
 
-// Lines of records with assorted separators, extra fields, CRLF ends, blank
-// and comment lines (some holding digits), and now and then a bad line: a
-// word, a sign or a point in a field, a missing field, a long or too large
-// number, a control byte.
+// Lines of records with assorted separators, extra fields, weights in every
+// form strtod reads, LF, CR LF and CR ends, long runs of blanks, blank and
+// comment lines (some holding digits), and now and then a bad line: a word, a
+// sign or a point in an id, a weight that is no number, a missing field, a
+// long or too large number, a control byte.
 inline std::string RandomLines(std::mt19937& random, int lines, int bad_percent) {
   std::uniform_int_distribution<int> percent(0, 99);
   const auto separator = [&] {
@@ -290,17 +324,24 @@ inline std::string RandomLines(std::mt19937& random, int lines, int bad_percent)
                                         "1\x01 2",
                                         "4294967295 1",
                                         "1 00000000000000000000000000000000000000000000007",
-                                        "1 99999999999999999999999"};
-      line = bad[percent(random) % 9];
+                                        "1 99999999999999999999999",
+                                        "1 2 1e",
+                                        "1 2 0x",
+                                        "1 2 nan(x",
+                                        "1 2 --1"};
+      line = bad[percent(random) % 13];
     } else {
+      static const char* const weights[] = {"0.5", "-1", "1e-3", "nan", "INF", "0x1p3", ".5"};
       line = (percent(random) < 10 ? " " : "") + id() + separator() + id();
-      if (percent(random) < 40) line += separator() + id();  // the weight
+      if (percent(random) < 40)
+        line += separator() + (percent(random) < 50 ? id() : weights[percent(random) % 7]);
       if (percent(random) < 20) line += separator() + "1.5 extra words 3";
       if (percent(random) < 5) line = "000" + line;
+      if (percent(random) < 3) line = std::string(100, ' ') + line;
     }
-    text += line + (percent(random) < 30 ? "\r\n" : "\n");
+    text += line + RandomLineEnd(random);
   }
-  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line feed at the end
+  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line end at the end
   return text;
 }
 
@@ -316,7 +357,7 @@ inline Outcome ReadNamesByOracle(const std::string& text, int width, const std::
     };
     const std::vector<std::string> lines = LinesOf(text);
     for (size_t number = 1; number <= lines.size(); ++number) {
-      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,\r");
+      const std::vector<std::string> fields = FieldsOf(lines[number - 1], " \t,");
       if (fields.empty() || fields[0][0] == '#' || fields[0][0] == '%') continue;
       if (static_cast<int>(fields.size()) < width) {
         if (fields.size() == 1) id_of(fields[0]);
@@ -332,7 +373,8 @@ inline Outcome ReadNamesByOracle(const std::string& text, int width, const std::
 
 // Lines of two or three names from a small set (some long, some alike in
 // their first 8 bytes, some with bytes past ASCII, digits or '#' inside), assorted separators,
-// extra fields, CRLF ends, blank and comment lines, and now and then a line of one name.
+// extra fields, LF, CR LF and CR ends, blank and comment lines, and now and then a line of one
+// name.
 inline std::string RandomNames(std::mt19937& random, int lines, int bad_percent) {
   std::uniform_int_distribution<int> percent(0, 99);
   static const char* const kinds[] = {" ", "\t", ",", ", ", "  ", " \t"};
@@ -368,9 +410,9 @@ inline std::string RandomNames(std::mt19937& random, int lines, int bad_percent)
       if (percent(random) < 40) line += kinds[percent(random) % 6] + name();
       if (percent(random) < 20) line += " extra words";
     }
-    text += line + (percent(random) < 30 ? "\r\n" : "\n");
+    text += line + RandomLineEnd(random);
   }
-  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line feed at the end
+  if (percent(random) < 50 && !text.empty()) text.pop_back();  // no line end at the end
   return text;
 }
 
@@ -379,31 +421,37 @@ constexpr uint64_t kMtxRows = 9;
 // The lines of RandomMtx's header.
 constexpr uint64_t kMtxHeaderLines = 3;
 
-// Matrix Market entry lines: two fields of digits from 1 to the rows each; a
-// line without fields or whose first starts with '%' is no entry; an entry
-// past the size line's count, or too few of them, is refused. Diagonal
-// entries are no records. `refuse` phrases the refusal of a bad entry line.
-inline Outcome ReadMtxByOracle(
-    const std::string& text, uint64_t entries, const std::string& name,
-    const std::function<void(const std::string& line, uint64_t number)>& refuse) {
+// Matrix Market entry lines: lines at LF, CR LF and CR, fields at blanks and
+// tabs, two fields of digits from 1 to the rows each; a line without fields
+// or whose first starts with '%' is no entry; an entry past the size line's
+// count, or too few of them, is refused. Diagonal entries are no records.
+inline Outcome ReadMtxByOracle(const std::string& text, uint64_t entries, const std::string& name) {
   return RunOracle([&](OracleRecords& records) {
     const std::vector<std::string> lines = LinesOf(text);
     uint64_t seen = 0;
     for (size_t k = kMtxHeaderLines; k < lines.size(); ++k) {
-      if (k + 1 == lines.size() && lines[k].empty()) break;  // after the last line feed
-      const uint64_t number = k + 1;
-      const std::vector<std::string> fields = FieldsOf(lines[k], " \t\r");
+      const std::string where = "line " + std::to_string(k + 1) + " of " + name + ": ";
+      const std::vector<std::string> fields = FieldsOf(lines[k], " \t");
       if (fields.empty() || fields[0][0] == '%') continue;
       if (seen == entries)
-        throw std::runtime_error("line " + std::to_string(number) + " of " + name +
-                                 ": more entries than the " + std::to_string(entries) +
+        throw std::runtime_error(where + "more entries than the " + std::to_string(entries) +
                                  " of the size line");
       uint64_t index[2];
       for (int f = 0; f < 2; ++f) {
-        if (f >= static_cast<int>(fields.size()) || !AllDigits(fields[f]) || fields[f].size() > 3 ||
-            std::stoull(fields[f]) == 0 || std::stoull(fields[f]) > kMtxRows)
-          refuse(lines[k], number);
-        index[f] = std::stoull(fields[f]);
+        if (f >= static_cast<int>(fields.size()))
+          throw std::runtime_error(where + "an entry needs two indices");
+        const std::string& field = fields[f];
+        if (!AllDigits(field)) throw std::runtime_error(where + "'" + field + "' is not an index");
+        const std::string digits =
+            field.substr(std::min(field.find_first_not_of('0'), field.size() - 1));
+        if (digits == "0")
+          throw std::runtime_error(where + "index " + field +
+                                   " is out of range (indices start at 1)");
+        if (digits.size() > 3 || std::stoull(digits) > kMtxRows)
+          throw std::runtime_error(where + "index " + field +
+                                   " is out of range (the size line gives " +
+                                   std::to_string(kMtxRows) + " rows)");
+        index[f] = std::stoull(digits);
       }
       ++seen;
       if (index[0] != index[1]) records.Keep(index[0] - 1, index[1] - 1);
@@ -415,8 +463,9 @@ inline Outcome ReadMtxByOracle(
 }
 
 // A header of kMtxHeaderLines lines whose size line gives `entries`, then
-// entry lines, some with values, comment and blank lines, CRLF ends, and now
-// and then a bad line: an index of 0 or past the rows, a word, one index.
+// entry lines, some with values, comment and blank lines, LF, CR LF and CR
+// ends, long runs of blanks and of leading zeros, and now and then a bad line:
+// an index of 0 or past the rows, a word, one index.
 inline std::string RandomMtx(std::mt19937& random, int lines, int bad_percent, uint64_t& entries) {
   std::uniform_int_distribution<int> percent(0, 99);
   const auto index = [&] { return std::to_string(1 + percent(random) % kMtxRows); };
@@ -430,21 +479,30 @@ inline std::string RandomMtx(std::mt19937& random, int lines, int bad_percent, u
     } else if (kind < 16) {
       line = std::string(percent(random) < 70 ? "" : "  ") + "% 7 8 comment";
     } else if (kind < 16 + bad_percent) {
-      static const char* const bad[] = {"0 1", "1 10", "x 1", "1", "1 2x", "1\t-2", "1.5 2"};
-      line = bad[percent(random) % 7];
+      static const char* const bad[] = {"0 1",   "1 10",  "x 1", "1",   "1 2x",
+                                        "1\t-2", "1.5 2", "1,2", "000", "1 0000000000000000000010"};
+      line = bad[percent(random) % 10];
     } else {
       line = (percent(random) < 10 ? " " : "") + index() + (percent(random) < 50 ? " " : "\t") +
              index();
       if (percent(random) < 30) line += " 1.5e3";
       if (percent(random) < 5) line = "00" + line;
+      if (percent(random) < 3) line = std::string(100, '0') + line;
+      if (percent(random) < 3) line = std::string(100, percent(random) < 50 ? ' ' : '\t') + line;
       ++good;
     }
-    body += line + (percent(random) < 30 ? "\r\n" : "\n");
+    body += line + RandomLineEnd(random);
   }
-  if (percent(random) < 50 && !body.empty()) body.pop_back();  // no line feed at the end
+  if (percent(random) < 50 && !body.empty()) body.pop_back();  // no line end at the end
   // Mostly as many entries as the lines hold; sometimes fewer or more.
   const int off = percent(random);
   entries = off < 15 && good > 0 ? good - 1 : off < 30 ? good + 1 : good;
-  return "%%MatrixMarket matrix coordinate real general\n% a comment\n" + std::to_string(kMtxRows) +
-         " " + std::to_string(kMtxRows) + " " + std::to_string(entries) + "\n" + body;
+  // Ends that add no line: the oracle knows the header's lines.
+  const auto header_end = [&] {
+    static const char* const ends[] = {"\n", "\r\n", "\r"};
+    return std::string(ends[percent(random) % 3]);
+  };
+  return "%%MatrixMarket matrix coordinate real general" + header_end() + "% a comment" +
+         header_end() + std::to_string(kMtxRows) + " " + std::to_string(kMtxRows) + " " +
+         std::to_string(entries) + header_end() + body;
 }
