@@ -12,6 +12,7 @@
 
 #include "graph/graph.h"
 #include "graph/id_map.h"
+#include "util/huge_pages.h"
 
 // Whether two names are the same; names are mostly short, and a call of
 // memcmp costs more than comparing them here.
@@ -106,7 +107,6 @@ class NameTable {
     const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
     return std::string_view(bytes_.data() + begin, ends_[id] - begin);
   }
-  uint64_t Hash(uint64_t id) const { return hashes_[id]; }
 
   // The id of `name`, a new one (the next) on its first appearance, or
   // kMostNames when the table is full.
@@ -137,9 +137,6 @@ class NameTable {
     return id;
   }
 
-  // Frees the index of the names: from here on only size(), Name() and Hash().
-  void DropIndex() { std::vector<NameSlot>().swap(slots_); }
-
   // In place of what the table holds, the names `bytes` ending at `ends`, by
   // id, for TakeIdMap alone (the result of the parallel numbering).
   void Adopt(std::string bytes, std::vector<uint64_t> ends) {
@@ -169,7 +166,10 @@ class NameTable {
     }
   }
 
-  std::vector<NameSlot> slots_;   // open addressing; the ids are below kMostNames
+  // Open addressing, on huge pages: a lookup of a large table misses the
+  // cache, and 2 MiB pages spare it the TLB miss. The ids are below kMostNames.
+  using Slots = std::vector<NameSlot, HugePageAllocator<NameSlot>>;
+  Slots slots_;
   std::string bytes_;             // the names one after the other
   std::vector<uint64_t> ends_;    // the end of each in bytes_
   std::vector<uint64_t> hashes_;  // the hash of each

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "records/name_table.h"
+#include "util/huge_pages.h"
 
 // Copies of names that stay where they are until the arena goes, in blocks
 // that start small: each chunk of the input has its own arena.
@@ -72,7 +73,7 @@ class SharedNameTable {
   static constexpr uint64_t kNoId = UINT32_MAX;
 
   // `slots` slots to start with, a power of two.
-  explicit SharedNameTable(uint64_t slots) : slots_(new Slot[slots]) { SizeFor(slots); }
+  explicit SharedNameTable(uint64_t slots) : slots_(slots) { SizeFor(slots); }
 
   // A thread's hold on the table while it looks names up: the table grows
   // only when no reader holds it. Its ids left unused go back to the table.
@@ -118,7 +119,7 @@ class SharedNameTable {
   std::string_view NameAt(uint64_t s, char (&buffer)[8]) const { return NameOf(slots_[s], buffer); }
 
  private:
-  struct alignas(32) Slot {
+  struct Slot {
     uint64_t head = 0;                // the name's first 8 bytes, then zeros
     std::atomic<uint32_t> tag{0};     // 0 while the slot is empty
     std::atomic<uint32_t> id{kNoId};  // kNoId until the claimed slot is filled
@@ -126,6 +127,7 @@ class SharedNameTable {
     const char* copy = nullptr;       // a name longer than 8 bytes: its copy
   };
   static constexpr uint64_t kIdBlockSize = 64;
+  using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
 
   // The hash's tag: 24 of its bits and the name's length, never 0.
   static uint32_t TagOf(std::string_view name, uint64_t hash) {
@@ -208,7 +210,7 @@ class SharedNameTable {
   void GrowFrom(uint64_t slots) {
     const std::unique_lock<std::shared_mutex> lock(mutex_);
     if (mask_ + 1 != slots) return;
-    std::unique_ptr<Slot[]> old(new Slot[2 * slots]);
+    Slots old(2 * slots);
     old.swap(slots_);
     SizeFor(2 * slots);
     for (uint64_t s = 0; s < slots; ++s) {
@@ -226,7 +228,9 @@ class SharedNameTable {
     }
   }
 
-  std::unique_ptr<Slot[]> slots_;
+  // On huge pages: a lookup of a large table misses the cache, and 2 MiB
+  // pages spare it the TLB miss.
+  Slots slots_;
   uint64_t mask_ = 0;
   std::shared_mutex mutex_;     // shared by the readers, exclusive to grow
   std::mutex ids_mutex_;        // over the ids handed out
