@@ -1,8 +1,8 @@
 #pragma once
 // The names of --names numbered by first appearance on every thread, for the
 // parallel path of the reading engine, with one lookup a name. Counting the
-// chunks counts their records and estimates how many distinct names they
-// hold, which sizes one table that all threads fill as they parse
+// chunks estimates how many distinct names they hold, which sizes one table
+// that all threads fill as they parse
 // (records/shared_name_table.h): a name gets a provisional id on its first
 // lookup and keeps the smallest position it was met at, the place of the
 // name among the names of the input (two a record). Once every chunk is
@@ -10,15 +10,14 @@
 // sequential reader, and the pairs are relabelled to it.
 #include <algorithm>
 #include <cstdint>
-#include <exception>
+#include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "graph/pair_buffer.h"
-#include "records/name_records.h"
+#include "io/text_lines.h"
 #include "records/name_table.h"
 #include "records/record_sink.h"
 #include "records/shared_name_table.h"
@@ -34,40 +33,36 @@ class NameNumbering {
   // The bounds of the chunks to be counted and parsed.
   void SetBounds(const std::vector<uint64_t>& bounds) {
     bounds_ = bounds;
-    failures_.assign(bounds.size() - 1, nullptr);
     arenas_ = std::vector<NameArena>(bounds.size() - 1);
   }
 
-  // Chunk [begin, end) of `bytes`: its line feeds and records counted, its
-  // names added to the estimate. A line that breaks the rule ends the
-  // chunk's records: parsing the chunk refuses it. Any other failure (no
-  // memory) is kept for Start(), outside the parallel count.
-  ChunkCount CountChunk(const unsigned char* bytes, uint64_t begin, uint64_t end, int width,
-                        const std::string& input_name) {
-    ChunkCount count;
-    Estimating estimating{estimate_};
-    NameRecordScanner<Estimating> scanner(width, estimating, 0, input_name);
-    const auto on_record = [&](uint64_t, uint64_t) {
-      ++count.records;
-      return true;
-    };
-    try {
-      scanner.Feed(bytes + begin, bytes + end, on_record);
-      scanner.Finish(on_record);
-      count.units = scanner.lines();
-    } catch (const std::runtime_error&) {
-      count.units = static_cast<uint64_t>(std::count(bytes + begin, bytes + end, '\n'));
-    } catch (...) {
-      failures_[ChunkOf(begin)] = std::current_exception();
+  // Adds the names of chunk [begin, end) of `bytes` to the estimate: the
+  // first two fields of each line that is not blank or a comment. Only the
+  // size of the table rests on it, so a line that breaks the rule counts as
+  // it comes.
+  void Estimate(const unsigned char* bytes, uint64_t begin, uint64_t end) {
+    const unsigned char* pos = bytes + begin;
+    const unsigned char* const stop = bytes + end;
+    while (pos < stop) {
+      while (pos < stop && IsFieldSeparator(*pos)) ++pos;
+      if (pos < stop && *pos != '\n' && !IsCommentStart(*pos))
+        for (int field = 0; field < 2 && pos < stop && *pos != '\n'; ++field) {
+          const unsigned char* const name = pos;
+          while (pos < stop && *pos != '\n' && !IsFieldSeparator(*pos)) ++pos;
+          estimate_.Add(
+              NameHash(std::string_view(reinterpret_cast<const char*>(name), pos - name)));
+          while (pos < stop && IsFieldSeparator(*pos)) ++pos;
+        }
+      const void* feed = std::memchr(pos, '\n', static_cast<size_t>(stop - pos));
+      if (feed == nullptr) break;
+      pos = static_cast<const unsigned char*>(feed) + 1;
     }
-    return count;
   }
 
   // Once every chunk is counted: the table, with room for the names
-  // estimated and a margin for the estimate's error.
+  // estimated and a margin for the estimate's error; it grows if they are
+  // more.
   void Start() {
-    for (const std::exception_ptr& failure : failures_)
-      if (failure) std::rethrow_exception(failure);
     const uint64_t room = estimate_.Estimate() / 2 * 3;
     uint64_t slots = kFirstSlots;
     while (slots < room) slots *= 2;
@@ -99,15 +94,15 @@ class NameNumbering {
   // appearance, and the ids of `pairs`, all provisional, and the largest ids
   // of their `tally` become theirs.
   void Finish(PairBuffer& pairs, RecordTally& tally, NameTable& result) {
-    const std::vector<uint64_t> order = SlotsByFirstPosition();
+    const std::vector<Held> order = SlotsByFirstPosition();
     const uint64_t names = order.size();
     std::vector<uint32_t> final_id(table_->id_bound());
     std::vector<uint64_t> starts(names + 1);
     ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
       char buffer[8];
       for (uint64_t id = begin; id < end; ++id) {
-        final_id[table_->IdAt(order[id])] = static_cast<uint32_t>(id);
-        starts[id] = table_->NameAt(order[id], buffer).size();
+        final_id[table_->IdAt(order[id].slot)] = static_cast<uint32_t>(id);
+        starts[id] = table_->NameAt(order[id].slot, buffer).size();
       }
     });
     const uint64_t bytes = ExclusiveScan(starts.data(), names + 1);
@@ -116,7 +111,7 @@ class NameNumbering {
     ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
       char buffer[8];
       for (uint64_t id = begin; id < end; ++id) {
-        const std::string_view name = table_->NameAt(order[id], buffer);
+        const std::string_view name = table_->NameAt(order[id].slot, buffer);
         std::copy(name.begin(), name.end(), text.begin() + starts[id]);
         ends[id] = starts[id] + name.size();
       }
@@ -145,23 +140,19 @@ class NameNumbering {
   // The smallest table: a thread's block of ids is a small part of it.
   static constexpr uint64_t kFirstSlots = uint64_t{1} << 12;
 
-  // The names of the count: their hashes go to the estimate.
-  struct Estimating {
-    DistinctEstimate& estimate;
-    uint64_t IdOf(std::string_view, uint64_t hash) {
-      estimate.Add(hash);
-      return 0;
-    }
-    void Prefetch(uint64_t) const {}
-  };
-
   uint64_t ChunkOf(uint64_t begin) const {
     return static_cast<uint64_t>(std::lower_bound(bounds_.begin(), bounds_.end(), begin) -
                                  bounds_.begin());
   }
 
+  // A slot that holds a name, and the name's first position.
+  struct Held {
+    uint64_t first;
+    uint64_t slot;
+  };
+
   // The slots that hold names, by the first position of their names.
-  std::vector<uint64_t> SlotsByFirstPosition() const {
+  std::vector<Held> SlotsByFirstPosition() const {
     const SharedNameTable& table = *table_;
     const uint64_t slots = table.slots(), block = grain::kRenumberItems;
     const uint64_t blocks = (slots + block - 1) / block;
@@ -174,22 +165,21 @@ class NameNumbering {
         }
     });
     const uint64_t names = ExclusiveScan(held.data(), blocks + 1);
-    std::vector<uint64_t> order(names), scratch(names);
+    std::vector<Held> order(names), scratch(names);
     ForEachBlock(slots, block, [&](uint64_t b, uint64_t begin, uint64_t end) {
       uint64_t at = held[b];
       for (uint64_t s = begin; s < end; ++s)
-        if (table.Holds(s)) order[at++] = s;
+        if (table.Holds(s)) order[at++] = Held{table.FirstAt(s), s};
     });
     const uint64_t most = last.empty() ? 0 : *std::max_element(last.begin(), last.end());
     const unsigned bits = most == 0 ? 1 : 64 - static_cast<unsigned>(__builtin_clzll(most));
-    const uint64_t* const sorted = RadixSortByKey(order.data(), scratch.data(), names, bits,
-                                                  [&](uint64_t s) { return table.FirstAt(s); });
+    const Held* const sorted = RadixSortByKey(order.data(), scratch.data(), names, bits,
+                                              [](const Held& held) { return held.first; });
     if (sorted != order.data()) order.swap(scratch);
     return order;
   }
 
   std::vector<uint64_t> bounds_;
-  std::vector<std::exception_ptr> failures_;  // of the count, other than a refused line
   DistinctEstimate estimate_;
   std::unique_ptr<SharedNameTable> table_;
   std::vector<NameArena> arenas_;  // the copies of the long names, chunk by chunk

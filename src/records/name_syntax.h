@@ -2,7 +2,7 @@
 // The line rule of --names (records/name_records.h) as a syntax. In order
 // (streamed, or mapped at one thread) each name is numbered as it comes; in
 // parallel windows the chunks end just after line feeds, counting a chunk
-// counts its line feeds and records and estimates its names, parsing a chunk
+// counts its lines as --lines does and estimates its names, parsing a chunk
 // gives its names provisional ids in one table of all threads, and once
 // every chunk is parsed the names are numbered and the pairs relabelled
 // (records/name_numbering.h). Either way a name's id is the place of its
@@ -14,6 +14,7 @@
 
 #include "graph/pair_buffer.h"
 #include "io/text_lines.h"
+#include "records/line_syntax.h"
 #include "records/name_numbering.h"
 #include "records/name_records.h"
 #include "records/name_table.h"
@@ -28,7 +29,11 @@ class NameSyntax {
   // `width` fields a record (2 or 3), names numbered into `names`, lines
   // numbered after first_line; `input_name` names the input in messages.
   NameSyntax(int width, NameTable& names, uint64_t first_line, const std::string& input_name)
-      : width_(width), names_(names), first_line_(first_line), name_(input_name) {}
+      : width_(width),
+        names_(names),
+        first_line_(first_line),
+        name_(input_name),
+        lines_(width, input_name, first_line) {}
 
   Scanner StartScanner() const { return Scanner(width_, names_, first_line_, name_); }
   Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
@@ -41,10 +46,11 @@ class NameSyntax {
     return bounds;
   }
 
-  // units: the line feeds; records: the records before any line that breaks
-  // the rule.
+  // Counted as by --lines (units: the line feeds; records: the lines that
+  // may hold one), the names estimated.
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
-    return numbering_.CountChunk(bytes, begin, end, width_, name_);
+    numbering_.Estimate(bytes, begin, end);
+    return lines_.Count(bytes, begin, end);
   }
 
   void CountsDone() const { numbering_.Start(); }
@@ -71,5 +77,6 @@ class NameSyntax {
   NameTable& names_;
   uint64_t first_line_;
   const std::string& name_;
+  LineSyntax lines_;                 // the count of a chunk
   mutable NameNumbering numbering_;  // of the parallel path
 };
