@@ -2,13 +2,14 @@
 // The names of --names numbered by first appearance on every thread, for the
 // parallel path of the reading engine, with one lookup a name. Counting the
 // chunks estimates how many distinct names they hold, which sizes one table
-// that all threads fill as they parse
-// (records/shared_name_table.h): a name gets a provisional id on its first
-// lookup and keeps the smallest position it was met at, the place of the
-// name among the names of the input (two a record). Once every chunk is
-// parsed, the names sorted by first position are the numbering of the
-// sequential reader, and the pairs are relabelled to it.
+// that all threads fill as they parse (records/shared_name_table.h): a name
+// gets a provisional id on its first lookup and keeps the smallest position
+// it was met at, positions being in input order (two for each line that may
+// hold a record). Once every chunk is parsed, the names in the order of their
+// first positions are the numbering of the sequential reader, and the pairs
+// are relabelled to it.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -26,7 +27,6 @@
 #include "util/exclusive_scan.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
-#include "util/radix_sort_by_key.h"
 
 class NameNumbering {
  public:
@@ -77,7 +77,16 @@ class NameNumbering {
     ChunkNames(NameNumbering& numbering, uint64_t begin, const ChunkCount& before)
         : reader_(*numbering.table_),
           arena_(numbering.arenas_[numbering.ChunkOf(begin)]),
-          position_(2 * before.records) {}
+          position_(2 * before.records),
+          positions_end_(numbering.positions_end_) {}
+    ~ChunkNames() {
+      uint64_t end = positions_end_.load(std::memory_order_relaxed);
+      while (end < position_ &&
+             !positions_end_.compare_exchange_weak(end, position_, std::memory_order_relaxed)) {
+      }
+    }
+    ChunkNames(const ChunkNames&) = delete;
+    ChunkNames& operator=(const ChunkNames&) = delete;
 
     uint64_t IdOf(std::string_view name, uint64_t hash) {
       return reader_.IdOf(name, hash, position_++, arena_);
@@ -87,22 +96,23 @@ class NameNumbering {
    private:
     SharedNameTable::Reader reader_;
     NameArena& arena_;
-    uint64_t position_;  // of the next name among the names of the input
+    uint64_t position_;  // of the next name
+    std::atomic<uint64_t>& positions_end_;
   };
 
   // Once every chunk is parsed: `result` gets the names by first
   // appearance, and the ids of `pairs`, all provisional, and the largest ids
   // of their `tally` become theirs.
   void Finish(PairBuffer& pairs, RecordTally& tally, NameTable& result) {
-    const std::vector<Held> order = SlotsByFirstPosition();
+    const std::vector<uint64_t> order = SlotsByFirstPosition();
     const uint64_t names = order.size();
     std::vector<uint32_t> final_id(table_->id_bound());
     std::vector<uint64_t> starts(names + 1);
     ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
       char buffer[8];
       for (uint64_t id = begin; id < end; ++id) {
-        final_id[table_->IdAt(order[id].slot)] = static_cast<uint32_t>(id);
-        starts[id] = table_->NameAt(order[id].slot, buffer).size();
+        final_id[table_->IdAt(order[id])] = static_cast<uint32_t>(id);
+        starts[id] = table_->NameAt(order[id], buffer).size();
       }
     });
     const uint64_t bytes = ExclusiveScan(starts.data(), names + 1);
@@ -111,7 +121,7 @@ class NameNumbering {
     ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
       char buffer[8];
       for (uint64_t id = begin; id < end; ++id) {
-        const std::string_view name = table_->NameAt(order[id].slot, buffer);
+        const std::string_view name = table_->NameAt(order[id], buffer);
         std::copy(name.begin(), name.end(), text.begin() + starts[id]);
         ends[id] = starts[id] + name.size();
       }
@@ -145,42 +155,41 @@ class NameNumbering {
                                  bounds_.begin());
   }
 
-  // A slot that holds a name, and the name's first position.
-  struct Held {
-    uint64_t first;
-    uint64_t slot;
-  };
-
-  // The slots that hold names, by the first position of their names.
-  std::vector<Held> SlotsByFirstPosition() const {
+  // The slots that hold names, by the first position of their names: the
+  // positions marked in a bitmap, a slot's place the marks before its own.
+  std::vector<uint64_t> SlotsByFirstPosition() const {
     const SharedNameTable& table = *table_;
     const uint64_t slots = table.slots(), block = grain::kRenumberItems;
-    const uint64_t blocks = (slots + block - 1) / block;
-    std::vector<uint64_t> held(blocks + 1, 0), last(blocks, 0);
-    ForEachBlock(slots, block, [&](uint64_t b, uint64_t begin, uint64_t end) {
+    const uint64_t words = positions_end_.load(std::memory_order_relaxed) / 64 + 1;
+    std::vector<std::atomic<uint64_t>> marks(words);
+    ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
       for (uint64_t s = begin; s < end; ++s)
         if (table.Holds(s)) {
-          ++held[b];
-          last[b] = std::max(last[b], table.FirstAt(s));
+          const uint64_t first = table.FirstAt(s);
+          marks[first / 64].fetch_or(uint64_t{1} << (first % 64), std::memory_order_relaxed);
         }
     });
-    const uint64_t names = ExclusiveScan(held.data(), blocks + 1);
-    std::vector<Held> order(names), scratch(names);
-    ForEachBlock(slots, block, [&](uint64_t b, uint64_t begin, uint64_t end) {
-      uint64_t at = held[b];
-      for (uint64_t s = begin; s < end; ++s)
-        if (table.Holds(s)) order[at++] = Held{table.FirstAt(s), s};
+    std::vector<uint64_t> before(words + 1);
+    ForEachBlock(words, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      for (uint64_t w = begin; w < end; ++w)
+        before[w] = __builtin_popcountll(marks[w].load(std::memory_order_relaxed));
     });
-    const uint64_t most = last.empty() ? 0 : *std::max_element(last.begin(), last.end());
-    const unsigned bits = most == 0 ? 1 : 64 - static_cast<unsigned>(__builtin_clzll(most));
-    const Held* const sorted = RadixSortByKey(order.data(), scratch.data(), names, bits,
-                                              [](const Held& held) { return held.first; });
-    if (sorted != order.data()) order.swap(scratch);
+    std::vector<uint64_t> order(ExclusiveScan(before.data(), words + 1));
+    ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      for (uint64_t s = begin; s < end; ++s)
+        if (table.Holds(s)) {
+          const uint64_t first = table.FirstAt(s);
+          const uint64_t lower = marks[first / 64].load(std::memory_order_relaxed) &
+                                 ((uint64_t{1} << (first % 64)) - 1);
+          order[before[first / 64] + __builtin_popcountll(lower)] = s;
+        }
+    });
     return order;
   }
 
   std::vector<uint64_t> bounds_;
   DistinctEstimate estimate_;
   std::unique_ptr<SharedNameTable> table_;
-  std::vector<NameArena> arenas_;  // the copies of the long names, chunk by chunk
+  std::atomic<uint64_t> positions_end_{0};  // above every position looked up
+  std::vector<NameArena> arenas_;           // the copies of the long names, chunk by chunk
 };
