@@ -104,17 +104,11 @@ class NameNumbering {
   // appearance, and the ids of `pairs`, all provisional, and the largest ids
   // of their `tally` become theirs.
   void Finish(PairBuffer& pairs, RecordTally& tally, NameTable& result) {
-    const std::vector<uint64_t> order = SlotsByFirstPosition();
+    Numbers numbers = NumberByFirstPosition();
+    const std::vector<uint64_t>& order = numbers.slot_of;
+    const std::vector<uint32_t>& final_id = numbers.final_id;
+    std::vector<uint64_t>& starts = numbers.starts;
     const uint64_t names = order.size();
-    std::vector<uint32_t> final_id(table_->id_bound());
-    std::vector<uint64_t> starts(names + 1);
-    ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
-      char buffer[8];
-      for (uint64_t id = begin; id < end; ++id) {
-        final_id[table_->IdAt(order[id])] = static_cast<uint32_t>(id);
-        starts[id] = table_->NameAt(order[id], buffer).size();
-      }
-    });
     const uint64_t bytes = ExclusiveScan(starts.data(), names + 1);
     std::string text(bytes, '\0');
     std::vector<uint64_t> ends(names);
@@ -155,9 +149,18 @@ class NameNumbering {
                                  bounds_.begin());
   }
 
-  // The slots that hold names, by the first position of their names: the
-  // positions marked in a bitmap, a slot's place the marks before its own.
-  std::vector<uint64_t> SlotsByFirstPosition() const {
+  // The final ids by the first positions of the names: the slot of each,
+  // the final id of each provisional one, and the length of each name (by
+  // final id, one more for the sum).
+  struct Numbers {
+    std::vector<uint64_t> slot_of;
+    std::vector<uint32_t> final_id;
+    std::vector<uint64_t> starts;
+  };
+
+  // The first positions marked in a bitmap: a name's final id is the count
+  // of the marks before its own.
+  Numbers NumberByFirstPosition() const {
     const SharedNameTable& table = *table_;
     const uint64_t slots = table.slots(), block = grain::kRenumberItems;
     const uint64_t words = positions_end_.load(std::memory_order_relaxed) / 64 + 1;
@@ -174,17 +177,23 @@ class NameNumbering {
       for (uint64_t w = begin; w < end; ++w)
         before[w] = __builtin_popcountll(marks[w].load(std::memory_order_relaxed));
     });
-    std::vector<uint64_t> order(ExclusiveScan(before.data(), words + 1));
+    const uint64_t names = ExclusiveScan(before.data(), words + 1);
+    Numbers numbers{std::vector<uint64_t>(names), std::vector<uint32_t>(table.id_bound()),
+                    std::vector<uint64_t>(names + 1)};
     ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      char buffer[8];
       for (uint64_t s = begin; s < end; ++s)
         if (table.Holds(s)) {
           const uint64_t first = table.FirstAt(s);
           const uint64_t lower = marks[first / 64].load(std::memory_order_relaxed) &
                                  ((uint64_t{1} << (first % 64)) - 1);
-          order[before[first / 64] + __builtin_popcountll(lower)] = s;
+          const uint64_t id = before[first / 64] + __builtin_popcountll(lower);
+          numbers.slot_of[id] = s;
+          numbers.final_id[table.IdAt(s)] = static_cast<uint32_t>(id);
+          numbers.starts[id] = table.NameAt(s, buffer).size();
         }
     });
-    return order;
+    return numbers;
   }
 
   std::vector<uint64_t> bounds_;
