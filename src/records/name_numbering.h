@@ -105,39 +105,10 @@ class NameNumbering {
   // of their `tally` become theirs.
   void Finish(PairBuffer& pairs, RecordTally& tally, NameTable& result) {
     Numbers numbers = NumberByFirstPosition();
-    const std::vector<uint64_t>& order = numbers.slot_of;
-    const std::vector<uint32_t>& final_id = numbers.final_id;
-    std::vector<uint64_t>& starts = numbers.starts;
-    const uint64_t names = order.size();
-    const uint64_t bytes = ExclusiveScan(starts.data(), names + 1);
-    std::string text(bytes, '\0');
-    std::vector<uint64_t> ends(names);
-    ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
-      char buffer[8];
-      for (uint64_t id = begin; id < end; ++id) {
-        const std::string_view name = table_->NameAt(order[id], buffer);
-        std::copy(name.begin(), name.end(), text.begin() + starts[id]);
-        ends[id] = starts[id] + name.size();
-      }
-    });
+    TakeNames(numbers, result);
     table_.reset();
     std::vector<NameArena>().swap(arenas_);
-    const uint64_t blocks = (pairs.size() + grain::kRenumberItems - 1) / grain::kRenumberItems;
-    std::vector<RecordTally> largest(blocks);
-    PairBuffer::Pair* const data = pairs.data();
-    ForEachBlock(pairs.size(), grain::kRenumberItems,
-                 [&](uint64_t b, uint64_t begin, uint64_t end) {
-                   RecordTally& block = largest[b];
-                   for (uint64_t k = begin; k < end; ++k) {
-                     const node_t u = final_id[data[k].first], v = final_id[data[k].second];
-                     data[k] = PairBuffer::Pair{std::min(u, v), std::max(u, v)};
-                     uint64_t& most = u == v ? block.max_loop : block.max_id;
-                     most = std::max<uint64_t>(most, std::max(u, v));
-                   }
-                 });
-    tally.max_id = tally.max_loop = 0;
-    for (const RecordTally& block : largest) tally.Add(block);
-    result.Adopt(std::move(text), std::move(ends));
+    Relabel(numbers.final_id, pairs, tally);
   }
 
  private:
@@ -194,6 +165,44 @@ class NameNumbering {
         }
     });
     return numbers;
+  }
+
+  // `result` gets the names by final id.
+  void TakeNames(Numbers& numbers, NameTable& result) const {
+    const uint64_t names = numbers.slot_of.size();
+    std::vector<uint64_t>& starts = numbers.starts;
+    std::string text(ExclusiveScan(starts.data(), names + 1), '\0');
+    std::vector<uint64_t> ends(names);
+    ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+      char buffer[8];
+      for (uint64_t id = begin; id < end; ++id) {
+        const std::string_view name = table_->NameAt(numbers.slot_of[id], buffer);
+        std::copy(name.begin(), name.end(), text.begin() + starts[id]);
+        ends[id] = starts[id] + name.size();
+      }
+    });
+    result.Adopt(std::move(text), std::move(ends));
+  }
+
+  // The pairs by final ids, each from its smaller end again, and the largest
+  // ids of their tally.
+  static void Relabel(const std::vector<uint32_t>& final_id, PairBuffer& pairs,
+                      RecordTally& tally) {
+    const uint64_t blocks = (pairs.size() + grain::kRenumberItems - 1) / grain::kRenumberItems;
+    std::vector<RecordTally> largest(blocks);
+    PairBuffer::Pair* const data = pairs.data();
+    ForEachBlock(pairs.size(), grain::kRenumberItems,
+                 [&](uint64_t b, uint64_t begin, uint64_t end) {
+                   RecordTally& block = largest[b];
+                   for (uint64_t k = begin; k < end; ++k) {
+                     const node_t u = final_id[data[k].first], v = final_id[data[k].second];
+                     data[k] = PairBuffer::Pair{std::min(u, v), std::max(u, v)};
+                     uint64_t& most = u == v ? block.max_loop : block.max_id;
+                     most = std::max<uint64_t>(most, std::max(u, v));
+                   }
+                 });
+    tally.max_id = tally.max_loop = 0;
+    for (const RecordTally& block : largest) tally.Add(block);
   }
 
   std::vector<uint64_t> bounds_;

@@ -1,7 +1,9 @@
 #pragma once
 // Names and their ids by first appearance: the first name seen is 0, the next
-// new one 1, and so on. The node ids of --names, and the distinct names of one
-// chunk in the parallel numbering (records/name_numbering.h).
+// new one 1, and so on: the node ids of --names read in order, and the names
+// that the parallel numbering (records/name_numbering.h) gives it. The hash
+// and the head of a name serve the table of the threads too
+// (records/shared_name_table.h).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -92,7 +92,7 @@ class SharedNameTable {
       for (;;) {
         const uint64_t id = table_.TryIdOf(name, hash, position, ids_, arena);
         if (id != kNoId) return id;
-        if (table_.limit_ == NameTable::kMostNames) return NameTable::kMostNames;
+        if (table_.limit_ == kMostIds) return NameTable::kMostNames;
         const uint64_t slots = table_.mask_ + 1;
         lock_.unlock();
         table_.GrowFrom(slots);
@@ -127,6 +127,9 @@ class SharedNameTable {
     const char* copy = nullptr;       // a name longer than 8 bytes: its copy
   };
   static constexpr uint64_t kIdBlockSize = 64;
+  // Ids fit in 32 bits beside kNoId: one name fewer than a graph holds, a
+  // limit that no memory reaches.
+  static constexpr uint64_t kMostIds = kNoId;
   using Slots = std::vector<Slot, HugePageAllocator<Slot>>;
 
   // The hash's tag: 24 of its bits and the name's length, never 0.
@@ -145,7 +148,7 @@ class SharedNameTable {
   // The mask and the id limit of `slots` slots.
   void SizeFor(uint64_t slots) {
     mask_ = slots - 1;
-    limit_ = std::min(slots / 4 * 3, NameTable::kMostNames);
+    limit_ = std::min(slots / 4 * 3, kMostIds);
   }
 
   // IdOf under the shared lock; kNoId when the name is new and no id is

@@ -39,6 +39,7 @@
 // order within a chunk, and returns false when the record ends the input.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "graph/pair_buffer.h"
 #include "records/record_sink.h"
