@@ -53,6 +53,11 @@ class NameNumbering {
               NameHash(std::string_view(reinterpret_cast<const char*>(name), pos - name)));
           while (pos < stop && IsFieldSeparator(*pos)) ++pos;
         }
+      // Most lines end right after their names: no call to find the end.
+      if (pos < stop && *pos == '\n') {
+        ++pos;
+        continue;
+      }
       const void* feed = std::memchr(pos, '\n', static_cast<size_t>(stop - pos));
       if (feed == nullptr) break;
       pos = static_cast<const unsigned char*>(feed) + 1;
