@@ -23,6 +23,7 @@
 #include "records/record_sink.h"
 #include "records/shared_name_table.h"
 #include "records/syntax.h"
+#include "util/default_init_allocator.h"
 #include "util/distinct_estimate.h"
 #include "util/exclusive_scan.h"
 #include "util/for_each_block.h"
@@ -128,10 +129,13 @@ class NameNumbering {
   // The final ids by the first positions of the names: the slot of each,
   // the final id of each provisional one, and the length of each name (by
   // final id, one more for the sum).
+  // Arrays that the parallel passes fill, and touch first.
+  template <typename T>
+  using Filled = std::vector<T, DefaultInitAllocator<T>>;
   struct Numbers {
-    std::vector<uint64_t> slot_of;
-    std::vector<uint32_t> final_id;
-    std::vector<uint64_t> starts;
+    Filled<uint64_t> slot_of;
+    Filled<uint32_t> final_id;  // unset for the ids no name took
+    Filled<uint64_t> starts;
   };
 
   // The first positions marked in a bitmap: a name's final id is the count
@@ -148,14 +152,16 @@ class NameNumbering {
           marks[first / 64].fetch_or(uint64_t{1} << (first % 64), std::memory_order_relaxed);
         }
     });
-    std::vector<uint64_t> before(words + 1);
+    Filled<uint64_t> before(words + 1);
+    before[words] = 0;
     ForEachBlock(words, block, [&](uint64_t, uint64_t begin, uint64_t end) {
       for (uint64_t w = begin; w < end; ++w)
         before[w] = __builtin_popcountll(marks[w].load(std::memory_order_relaxed));
     });
     const uint64_t names = ExclusiveScan(before.data(), words + 1);
-    Numbers numbers{std::vector<uint64_t>(names), std::vector<uint32_t>(table.id_bound()),
-                    std::vector<uint64_t>(names + 1)};
+    Numbers numbers{Filled<uint64_t>(names), Filled<uint32_t>(table.id_bound()),
+                    Filled<uint64_t>(names + 1)};
+    numbers.starts[names] = 0;
     ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
       char buffer[8];
       for (uint64_t s = begin; s < end; ++s)
@@ -175,7 +181,7 @@ class NameNumbering {
   // `result` gets the names by final id.
   void TakeNames(Numbers& numbers, NameTable& result) const {
     const uint64_t names = numbers.slot_of.size();
-    std::vector<uint64_t>& starts = numbers.starts;
+    Filled<uint64_t>& starts = numbers.starts;
     std::string text(ExclusiveScan(starts.data(), names + 1), '\0');
     std::vector<uint64_t> ends(names);
     ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
@@ -191,8 +197,7 @@ class NameNumbering {
 
   // The pairs by final ids, each from its smaller end again, and the largest
   // ids of their tally.
-  static void Relabel(const std::vector<uint32_t>& final_id, PairBuffer& pairs,
-                      RecordTally& tally) {
+  static void Relabel(const Filled<uint32_t>& final_id, PairBuffer& pairs, RecordTally& tally) {
     const uint64_t blocks = (pairs.size() + grain::kRenumberItems - 1) / grain::kRenumberItems;
     std::vector<RecordTally> largest(blocks);
     PairBuffer::Pair* const data = pairs.data();
