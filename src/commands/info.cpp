@@ -8,6 +8,7 @@
 
 #include "analysis/graph_summary.h"
 #include "commands/commands.h"
+#include "commands/result_lines.h"
 #include "graph/graph.h"
 
 namespace {
@@ -22,25 +23,21 @@ std::string AverageDegree(uint64_t nodes, uint64_t edges) {
 }
 
 // Labels in a field as wide as the longest, "Self-loops dropped:", and a space.
-void PrintResultLine(const std::string& label, const std::string& value) {
-  std::ostringstream line;
-  line << std::left << std::setw(20) << label << value << '\n';
-  std::cerr << line.str() << std::flush;
-}
+constexpr int kLabelWidth = 20;
 
 void PrintInfo() {
   const std::unique_ptr<Graph> graph = Graph::Read(0);
   const GraphSummary summary = SummarizeGraph(*graph);
-  PrintResultLine("Nodes:", std::to_string(summary.nodes));
-  PrintResultLine("Edges:", std::to_string(summary.edges));
-  PrintResultLine("Isolated nodes:", std::to_string(summary.isolated));
-  PrintResultLine("Nodes with edges:", std::to_string(summary.with_edges));
-  PrintResultLine("Max degree:", std::to_string(summary.max_degree));
-  PrintResultLine("Average degree:", AverageDegree(summary.nodes, summary.edges));
+  PrintResultLine("Nodes:", std::to_string(summary.nodes), kLabelWidth);
+  PrintResultLine("Edges:", std::to_string(summary.edges), kLabelWidth);
+  PrintResultLine("Isolated nodes:", std::to_string(summary.isolated), kLabelWidth);
+  PrintResultLine("Nodes with edges:", std::to_string(summary.with_edges), kLabelWidth);
+  PrintResultLine("Max degree:", std::to_string(summary.max_degree), kLabelWidth);
+  PrintResultLine("Average degree:", AverageDegree(summary.nodes, summary.edges), kLabelWidth);
   if (const RecordCounts* counts = graph->record_counts()) {
-    PrintResultLine("Records:", std::to_string(counts->records));
-    PrintResultLine("Self-loops dropped:", std::to_string(counts->self_loops));
-    PrintResultLine("Repeats dropped:", std::to_string(counts->repeats));
+    PrintResultLine("Records:", std::to_string(counts->records), kLabelWidth);
+    PrintResultLine("Self-loops dropped:", std::to_string(counts->self_loops), kLabelWidth);
+    PrintResultLine("Repeats dropped:", std::to_string(counts->repeats), kLabelWidth);
   }
 }
 

@@ -120,6 +120,7 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
   ChunkProgress chunk_progress(progress, results);
   ReleaseBehind release(input, bytes, bounds);
   FirstError error;
+  bool failed = false;
   for (uint64_t a = 0; a < chunks;) {
     // Room for a chunk and for kWindowRecords slots, or all that is left;
     // then the window fills the room.
@@ -154,9 +155,11 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
     while (last + 1 < b && !results[last].ends_input) ++last;
     GatherWindow(pairs, out_index, out, starts, results, a, last, tally);
     if (results[last].ends_input) {
-      if (results[last].failed) error.Rethrow();  // no chunk before it failed
-      return;
+      failed = results[last].failed;
+      break;
     }
     a = b;
   }
+  ChunksDone(syntax, pairs, tally);
+  if (failed) error.Rethrow();  // no chunk before it failed
 }

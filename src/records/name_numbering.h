@@ -1,250 +1,223 @@
 #pragma once
 // The names of --names numbered by first appearance on every thread, for the
-// parallel path of the reading engine. While the chunks are counted, each
-// gathers its distinct names in the order they first appear in it (a
-// NameTable of its own). Then the names are split into partitions by hash,
-// and each partition, on a thread of its own, goes through the chunks in
-// order and keeps the first chunk and place of each of its names. A name is
-// new in the chunk that holds its first appearance: the chunks' counts of new
-// names, summed in chunk order, give each chunk its first id, and its new
-// names take the next ids in the order they appear in it, which is the
-// numbering of the sequential reader. The chunks are then parsed apart, each
-// name looked up in the partitions.
+// parallel path of the reading engine, with one lookup a name. Counting the
+// chunks estimates how many distinct names they hold, which sizes one table
+// that all threads fill as they parse (records/shared_name_table.h): a name
+// gets a provisional id on its first lookup and keeps the smallest position
+// it was met at, positions being in input order (two for each line that may
+// hold a record). Once every chunk is parsed, the names in the order of their
+// first positions are the numbering of the sequential reader, and the pairs
+// are relabelled to it.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <exception>
-#include <stdexcept>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "graph/pair_buffer.h"
 #include "io/text_lines.h"
-#include "records/name_records.h"
 #include "records/name_table.h"
+#include "records/record_sink.h"
+#include "records/shared_name_table.h"
 #include "records/syntax.h"
+#include "util/default_init_allocator.h"
+#include "util/distinct_estimate.h"
 #include "util/exclusive_scan.h"
-#include "util/parallel.h"
+#include "util/for_each_block.h"
+#include "util/grains.h"
 
 class NameNumbering {
  public:
-  // The bounds of the chunks to be counted.
+  // The bounds of the chunks to be counted and parsed.
   void SetBounds(const std::vector<uint64_t>& bounds) {
     bounds_ = bounds;
-    chunks_.assign(bounds.size() - 1, ChunkNames());
+    arenas_ = std::vector<NameArena>(bounds.size() - 1);
   }
 
-  // Chunk [begin, end) of `bytes`: its names gathered, its line ends and
-  // records counted. A line that breaks the rule ends the chunk's gathering:
-  // parsing the chunk refuses it before any name after it is needed. Any other
-  // failure (no memory) is kept for Number(), outside the parallel count.
-  ChunkCount CountChunk(const unsigned char* bytes, uint64_t begin, uint64_t end, int width,
-                        const std::string& input_name) {
-    const uint64_t c = static_cast<uint64_t>(
-        std::lower_bound(bounds_.begin(), bounds_.end(), begin) - bounds_.begin());
-    ChunkNames& chunk = chunks_[c];
-    ChunkCount count;
-    NameRecordScanner<NameTable> scanner(width, chunk.names, 0, input_name);
-    const auto on_record = [&](uint64_t, uint64_t) {
-      ++count.records;
-      return true;
-    };
-    try {
-      scanner.Feed(bytes + begin, bytes + end, on_record);
-      scanner.Finish(on_record);
-      count.units = scanner.lines();
-    } catch (const std::runtime_error&) {
-      count.units = CountLineEnds(bytes + begin, end - begin);
-    } catch (...) {
-      chunk.failure = std::current_exception();
-    }
-    chunk.names.DropIndex();  // only its names and their hashes are needed from here
-    return count;
-  }
-
-  // Numbers the names of all chunks, once every chunk is counted; `result`
-  // gets the names by id.
-  void Number(NameTable& result) {
-    const uint64_t chunks = chunks_.size();
-    for (const ChunkNames& chunk : chunks_)
-      if (chunk.failure) std::rethrow_exception(chunk.failure);
-    const unsigned threads = ThreadCount();
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t c = 0; c < chunks; ++c) chunks_[c].GroupByPartition();
-    partitions_.assign(kPartitions, Partition());
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t p = 0; p < kPartitions; ++p) FindFirsts(p);
-    // New names a chunk, then the ids and name bytes before each chunk's.
-    std::vector<uint64_t> ids(chunks + 1, 0), bytes(chunks + 1, 0);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t c = 0; c < chunks; ++c) {
-      const ChunkNames& chunk = chunks_[c];
-      for (uint64_t i = 0; i < chunk.names.size(); ++i)
-        if (chunk.first[i]) {
-          ++ids[c];
-          bytes[c] += chunk.names.Name(i).size();
+  // Adds the names of chunk [begin, end) of `bytes` to the estimate: the
+  // first two fields of each line that is not blank or a comment. Only the
+  // size of the table rests on it, so a line that breaks the rule counts as
+  // it comes.
+  void Estimate(const unsigned char* bytes, uint64_t begin, uint64_t end) {
+    const unsigned char* pos = bytes + begin;
+    const unsigned char* const stop = bytes + end;
+    while (pos < stop) {
+      while (pos < stop && IsFieldSeparator(*pos)) ++pos;
+      if (pos < stop && !IsLineEnd(*pos) && !IsCommentStart(*pos))
+        for (int field = 0; field < 2 && pos < stop && !IsLineEnd(*pos); ++field) {
+          const unsigned char* const name = pos;
+          while (pos < stop && !IsLineEnd(*pos) && !IsFieldSeparator(*pos)) ++pos;
+          estimate_.Add(
+              NameHash(std::string_view(reinterpret_cast<const char*>(name), pos - name)));
+          while (pos < stop && IsFieldSeparator(*pos)) ++pos;
         }
+      // Most lines end right after their names: no search for the end. The
+      // line feed of a CR LF is taken as an empty line.
+      if (pos < stop && IsLineEnd(*pos)) {
+        ++pos;
+        continue;
+      }
+      pos = FindLineEnd(pos, stop);
+      if (pos < stop) ++pos;
     }
-    const uint64_t total = ExclusiveScan(ids.data(), chunks + 1);
-    const uint64_t total_bytes = ExclusiveScan(bytes.data(), chunks + 1);
-    if (total > NameTable::kMostNames)
-      throw std::runtime_error("more names than a graph holds (at most " +
-                               std::to_string(NameTable::kMostNames) + ")");
-    names_.assign(total_bytes, '\0');
-    ends_.assign(total, 0);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t c = 0; c < chunks; ++c) {
-      const ChunkNames& chunk = chunks_[c];
-      uint64_t id = ids[c], at = bytes[c];
-      for (uint64_t i = 0; i < chunk.names.size(); ++i) {
-        if (!chunk.first[i]) continue;
-        const std::string_view name = chunk.names.Name(i);
-        std::copy(name.begin(), name.end(), names_.begin() + at);
-        at += name.size();
-        ends_[id] = at;
-        Entry& entry = EntryOf(c, i);
-        entry.id = static_cast<uint32_t>(id++);
+  }
+
+  // Once every chunk is counted: the table, with room for the names
+  // estimated and a margin for the estimate's error; it grows if they are
+  // more.
+  void Start() {
+    const uint64_t room = estimate_.Estimate() / 2 * 3;
+    uint64_t slots = kFirstSlots;
+    while (slots < room) slots *= 2;
+    table_ = std::make_unique<SharedNameTable>(slots);
+  }
+
+  // The names of the chunk from `begin` after chunks that hold `before`, for
+  // the scanner that parses it (records/name_records.h); one at a time on a
+  // thread.
+  class ChunkNames {
+   public:
+    ChunkNames(NameNumbering& numbering, uint64_t begin, const ChunkCount& before)
+        : reader_(*numbering.table_),
+          arena_(numbering.arenas_[numbering.ChunkOf(begin)]),
+          position_(2 * before.records),
+          positions_end_(numbering.positions_end_) {}
+    ~ChunkNames() {
+      uint64_t end = positions_end_.load(std::memory_order_relaxed);
+      while (end < position_ &&
+             !positions_end_.compare_exchange_weak(end, position_, std::memory_order_relaxed)) {
       }
     }
-    // Freed on every thread: the chunks' tables are many.
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t c = 0; c < chunks; ++c) chunks_[c] = ChunkNames();
-    std::vector<ChunkNames>().swap(chunks_);
-#pragma omp parallel for num_threads(threads) schedule(dynamic, 1)
-    for (uint64_t p = 0; p < kPartitions; ++p) IndexIds(partitions_[p]);
-    result.Adopt(names_, ends_);
-  }
+    ChunkNames(const ChunkNames&) = delete;
+    ChunkNames& operator=(const ChunkNames&) = delete;
 
-  // Fetches the slot where the name of `hash` is looked up first.
-  void Prefetch(uint64_t hash) const {
-    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
-    __builtin_prefetch(&ids[hash & (ids.size() - 1)]);
-  }
+    uint64_t IdOf(std::string_view name, uint64_t hash) {
+      return reader_.IdOf(name, hash, position_++, arena_);
+    }
+    void Prefetch(uint64_t hash) const { reader_.Prefetch(hash); }
 
-  // The id of a name of the input (its hash by NameTable::HashOf), once
-  // numbered.
-  uint64_t Lookup(std::string_view name, uint64_t hash) const {
-    const std::vector<NameSlot>& ids = partitions_[PartitionOf(hash)].ids;
-    const NameSlot key = NameSlot::Of(name, hash, 0);
-    const auto name_of = [this](uint64_t id) { return NameOfId(id); };
-    const uint64_t mask = ids.size() - 1;
-    for (uint64_t slot = hash & mask; !ids[slot].empty(); slot = (slot + 1) & mask)
-      if (ids[slot].Holds(key, name, name_of)) return ids[slot].id;
-    return NameTable::kMostNames;  // not a name of the input
+   private:
+    SharedNameTable::Reader reader_;
+    NameArena& arena_;
+    uint64_t position_;  // of the next name
+    std::atomic<uint64_t>& positions_end_;
+  };
+
+  // Once every chunk is parsed: `result` gets the names by first
+  // appearance, and the ids of `pairs`, all provisional, and the largest ids
+  // of their `tally` become theirs.
+  void Finish(PairBuffer& pairs, RecordTally& tally, NameTable& result) {
+    Numbers numbers = NumberByFirstPosition();
+    TakeNames(numbers, result);
+    table_.reset();
+    std::vector<NameArena>().swap(arenas_);
+    Relabel(numbers.final_id, pairs, tally);
   }
 
  private:
-  static constexpr uint64_t kPartitions = 256;
-  static constexpr uint32_t kEmpty = UINT32_MAX;
+  // The smallest table: a thread's block of ids is a small part of it.
+  static constexpr uint64_t kFirstSlots = uint64_t{1} << 12;
 
-  static uint64_t PartitionOf(uint64_t hash) { return hash >> 56; }
+  uint64_t ChunkOf(uint64_t begin) const {
+    return static_cast<uint64_t>(std::lower_bound(bounds_.begin(), bounds_.end(), begin) -
+                                 bounds_.begin());
+  }
 
-  // The distinct names of one chunk, and their local ids grouped by partition.
-  struct ChunkNames {
-    NameTable names;
-    std::vector<uint32_t> by_partition;  // local ids, partition by partition
-    std::vector<uint32_t> starts;        // of each partition in by_partition
-    std::vector<uint32_t> entry_of;      // the entry of each local id in its partition
-    std::vector<char> first;             // whether each local name appears here first in the input
-    std::exception_ptr failure;          // of its count, other than a refused line
-
-    void GroupByPartition() {
-      const uint64_t n = names.size();
-      starts.assign(kPartitions + 1, 0);
-      for (uint64_t i = 0; i < n; ++i) ++starts[PartitionOf(names.Hash(i)) + 1];
-      for (uint64_t p = 0; p < kPartitions; ++p) starts[p + 1] += starts[p];
-      std::vector<uint32_t> at(starts.begin(), starts.end() - 1);
-      by_partition.resize(n);
-      for (uint64_t i = 0; i < n; ++i)
-        by_partition[at[PartitionOf(names.Hash(i))]++] = static_cast<uint32_t>(i);
-      entry_of.resize(n);
-      first.assign(n, 0);
-    }
+  // The final ids by the first positions of the names: the slot of each,
+  // the final id of each provisional one, and the length of each name (by
+  // final id, one more for the sum).
+  // Arrays that the parallel passes fill, and touch first.
+  template <typename T>
+  using Filled = std::vector<T, DefaultInitAllocator<T>>;
+  struct Numbers {
+    Filled<uint64_t> slot_of;
+    Filled<uint32_t> final_id;  // unset for the ids no name took
+    Filled<uint64_t> starts;
   };
 
-  // A name of a partition: its first appearance (chunk, local id), its id.
-  struct Entry {
-    uint64_t hash;
-    uint32_t chunk;
-    uint32_t local;
-    uint32_t id;
-  };
+  // The first positions marked in a bitmap: a name's final id is the count
+  // of the marks before its own.
+  Numbers NumberByFirstPosition() const {
+    const SharedNameTable& table = *table_;
+    const uint64_t slots = table.slots(), block = grain::kRenumberItems;
+    const uint64_t words = positions_end_.load(std::memory_order_relaxed) / 64 + 1;
+    std::vector<std::atomic<uint64_t>> marks(words);
+    ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      for (uint64_t s = begin; s < end; ++s)
+        if (table.Holds(s)) {
+          const uint64_t first = table.FirstAt(s);
+          marks[first / 64].fetch_or(uint64_t{1} << (first % 64), std::memory_order_relaxed);
+        }
+    });
+    Filled<uint64_t> before(words + 1);
+    before[words] = 0;
+    ForEachBlock(words, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      for (uint64_t w = begin; w < end; ++w)
+        before[w] = __builtin_popcountll(marks[w].load(std::memory_order_relaxed));
+    });
+    const uint64_t names = ExclusiveScan(before.data(), words + 1);
+    Numbers numbers{Filled<uint64_t>(names), Filled<uint32_t>(table.id_bound()),
+                    Filled<uint64_t>(names + 1)};
+    numbers.starts[names] = 0;
+    ForEachBlock(slots, block, [&](uint64_t, uint64_t begin, uint64_t end) {
+      char buffer[8];
+      for (uint64_t s = begin; s < end; ++s)
+        if (table.Holds(s)) {
+          const uint64_t first = table.FirstAt(s);
+          const uint64_t lower = marks[first / 64].load(std::memory_order_relaxed) &
+                                 ((uint64_t{1} << (first % 64)) - 1);
+          const uint64_t id = before[first / 64] + __builtin_popcountll(lower);
+          numbers.slot_of[id] = s;
+          numbers.final_id[table.IdAt(s)] = static_cast<uint32_t>(id);
+          numbers.starts[id] = table.NameAt(s, buffer).size();
+        }
+    });
+    return numbers;
+  }
 
-  struct Partition {
-    std::vector<uint32_t> slots;  // open addressing: an entry, or kEmpty
-    std::vector<Entry> entries;
-    std::vector<NameSlot> ids;  // the lookup, slot by slot, once numbered
-  };
-
-  // The lookup of a partition in place of its slots and entries, which only
-  // the numbering needs.
-  void IndexIds(Partition& partition) const {
-    partition.ids.assign(partition.slots.size(), NameSlot());
-    for (uint64_t slot = 0; slot < partition.slots.size(); ++slot)
-      if (partition.slots[slot] != kEmpty) {
-        const Entry& entry = partition.entries[partition.slots[slot]];
-        partition.ids[slot] = NameSlot::Of(NameOfId(entry.id), entry.hash, entry.id);
+  // `result` gets the names by final id.
+  void TakeNames(Numbers& numbers, NameTable& result) const {
+    const uint64_t names = numbers.slot_of.size();
+    Filled<uint64_t>& starts = numbers.starts;
+    std::string text(ExclusiveScan(starts.data(), names + 1), '\0');
+    std::vector<uint64_t> ends(names);
+    ForEachBlock(names, grain::kRenumberItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+      char buffer[8];
+      for (uint64_t id = begin; id < end; ++id) {
+        const std::string_view name = table_->NameAt(numbers.slot_of[id], buffer);
+        std::copy(name.begin(), name.end(), text.begin() + starts[id]);
+        ends[id] = starts[id] + name.size();
       }
-    std::vector<uint32_t>().swap(partition.slots);
-    std::vector<Entry>().swap(partition.entries);
+    });
+    result.Adopt(std::move(text), std::move(ends));
   }
 
-  // The entries of partition p from the chunks in order: the first chunk and
-  // place of each name.
-  void FindFirsts(uint64_t p) {
-    Partition& partition = partitions_[p];
-    partition.slots.assign(1024, kEmpty);
-    for (uint64_t c = 0; c < chunks_.size(); ++c) {
-      ChunkNames& chunk = chunks_[c];
-      for (uint64_t k = chunk.starts[p]; k < chunk.starts[p + 1]; ++k) {
-        const uint32_t i = chunk.by_partition[k];
-        chunk.entry_of[i] = Find(partition, c, i);
-      }
-    }
-  }
-
-  // The entry of local name i of chunk c in its partition, new if none.
-  uint32_t Find(Partition& partition, uint64_t c, uint32_t i) {
-    const uint64_t hash = chunks_[c].names.Hash(i);
-    const std::string_view name = chunks_[c].names.Name(i);
-    uint64_t mask = partition.slots.size() - 1;
-    uint64_t slot = hash & mask;
-    for (;; slot = (slot + 1) & mask) {
-      const uint32_t e = partition.slots[slot];
-      if (e == kEmpty) break;
-      const Entry& entry = partition.entries[e];
-      if (entry.hash == hash && SameName(chunks_[entry.chunk].names.Name(entry.local), name))
-        return e;
-    }
-    const uint32_t e = static_cast<uint32_t>(partition.entries.size());
-    partition.entries.push_back(Entry{hash, static_cast<uint32_t>(c), i, 0});
-    chunks_[c].first[i] = 1;
-    if (4 * partition.entries.size() <= 3 * partition.slots.size()) {
-      partition.slots[slot] = e;
-      return e;
-    }
-    partition.slots.assign(2 * partition.slots.size(), kEmpty);
-    mask = partition.slots.size() - 1;
-    for (uint32_t k = 0; k < partition.entries.size(); ++k) {
-      uint64_t place = partition.entries[k].hash & mask;
-      while (partition.slots[place] != kEmpty) place = (place + 1) & mask;
-      partition.slots[place] = k;
-    }
-    return e;
-  }
-
-  Entry& EntryOf(uint64_t c, uint64_t i) {
-    const ChunkNames& chunk = chunks_[c];
-    return partitions_[PartitionOf(chunk.names.Hash(i))].entries[chunk.entry_of[i]];
-  }
-
-  std::string_view NameOfId(uint64_t id) const {
-    const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
-    return std::string_view(names_.data() + begin, ends_[id] - begin);
+  // The pairs by final ids, each from its smaller end again, and the largest
+  // ids of their tally.
+  static void Relabel(const Filled<uint32_t>& final_id, PairBuffer& pairs, RecordTally& tally) {
+    const uint64_t blocks = (pairs.size() + grain::kRenumberItems - 1) / grain::kRenumberItems;
+    std::vector<RecordTally> largest(blocks);
+    PairBuffer::Pair* const data = pairs.data();
+    ForEachBlock(pairs.size(), grain::kRenumberItems,
+                 [&](uint64_t b, uint64_t begin, uint64_t end) {
+                   RecordTally& block = largest[b];
+                   for (uint64_t k = begin; k < end; ++k) {
+                     const node_t u = final_id[data[k].first], v = final_id[data[k].second];
+                     data[k] = PairBuffer::Pair{std::min(u, v), std::max(u, v)};
+                     uint64_t& most = u == v ? block.max_loop : block.max_id;
+                     most = std::max<uint64_t>(most, std::max(u, v));
+                   }
+                 });
+    tally.max_id = tally.max_loop = 0;
+    for (const RecordTally& block : largest) tally.Add(block);
   }
 
   std::vector<uint64_t> bounds_;
-  std::vector<ChunkNames> chunks_;
-  std::vector<Partition> partitions_;
-  std::string names_;           // the names by id, one after the other
-  std::vector<uint64_t> ends_;  // the end of each in names_
+  DistinctEstimate estimate_;
+  std::unique_ptr<SharedNameTable> table_;
+  std::atomic<uint64_t> positions_end_{0};  // above every position looked up
+  std::vector<NameArena> arenas_;           // the copies of the long names, chunk by chunk
 };

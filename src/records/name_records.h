@@ -104,10 +104,10 @@ class NameRecordScanner {
   }
 
   // The field ends; its last part is [begin, end) of the current piece, the
-  // rest carried from earlier pieces. A record's names are numbered when the
-  // next record ends (or the piece, or a line is refused): their slots are
-  // fetched now, so that the cache misses of a record overlap the scan of the
-  // next.
+  // rest carried from earlier pieces. A record's names are numbered when
+  // kAhead more records have ended (or the piece, or a line is refused):
+  // their slots are fetched now, so that the cache misses of a record overlap
+  // the scan of the next ones.
   template <typename OnRecord>
   bool EndField(const unsigned char* begin, const unsigned char* end, OnRecord& on_record) {
     if (field_ < 2) {
@@ -125,22 +125,20 @@ class NameRecordScanner {
       return true;
     }
     state_ = kRestOfLine;
-    const uint64_t hashes[2] = {NameTable::HashOf(names_[0]), NameTable::HashOf(names_[1])};
-    table_.Prefetch(hashes[0]);
-    table_.Prefetch(hashes[1]);
-    if (!Settle(on_record)) return false;
+    if (pending_count_ == kAhead && !SettleOldest(on_record)) return false;
+    Pending& record = pending_[(oldest_ + pending_count_++) % kAhead];
     for (int k = 0; k < 2; ++k) {
       // A name held apart (it spans pieces) goes with its record.
       if (names_[k].data() == held_[k].data()) {
-        pending_held_[k].swap(held_[k]);
-        pending_names_[k] = pending_held_[k];
+        record.held[k].swap(held_[k]);
+        record.names[k] = record.held[k];
       } else {
-        pending_names_[k] = names_[k];
+        record.names[k] = names_[k];
       }
-      pending_hashes_[k] = hashes[k];
+      record.hashes[k] = NameTable::HashOf(record.names[k]);
+      table_.Prefetch(record.hashes[k]);
     }
-    pending_line_ = line_;
-    pending_ = true;
+    record.line = line_;
     return true;
   }
 
@@ -157,14 +155,22 @@ class NameRecordScanner {
     return Settle(on_record);
   }
 
-  // The pending record numbered and passed on; false when it ends the input.
+  // The pending records numbered and passed on in order; false when one
+  // ends the input.
   template <typename OnRecord>
   bool Settle(OnRecord& on_record) {
-    if (!pending_) return true;
-    pending_ = false;
+    while (pending_count_ != 0)
+      if (!SettleOldest(on_record)) return false;
+    return true;
+  }
+
+  template <typename OnRecord>
+  bool SettleOldest(OnRecord& on_record) {
+    const Pending& record = pending_[oldest_];
+    oldest_ = (oldest_ + 1) % kAhead;
+    --pending_count_;
     uint64_t ids[2];
-    for (int k = 0; k < 2; ++k)
-      ids[k] = Number(pending_names_[k], pending_hashes_[k], pending_line_);
+    for (int k = 0; k < 2; ++k) ids[k] = Number(record.names[k], record.hashes[k], record.line);
     return on_record(ids[0], ids[1]);
   }
 
@@ -205,10 +211,16 @@ class NameRecordScanner {
   std::string_view names_[2];
   std::string held_[2];
   std::string carried_;  // the part of the current name in earlier pieces
-  // The last record that ended, not yet numbered nor passed on.
-  bool pending_ = false;
-  std::string_view pending_names_[2];  // valid until the piece ends: it is settled there
-  std::string pending_held_[2];
-  uint64_t pending_hashes_[2] = {0, 0};
-  uint64_t pending_line_ = 0;
+  // The records that ended, not yet numbered nor passed on, oldest first
+  // from oldest_.
+  struct Pending {
+    std::string_view names[2];  // valid until the piece ends: they are settled there
+    std::string held[2];
+    uint64_t hashes[2] = {0, 0};
+    uint64_t line = 0;
+  };
+  static constexpr unsigned kAhead = 8;
+  Pending pending_[kAhead];
+  unsigned oldest_ = 0;
+  unsigned pending_count_ = 0;
 };

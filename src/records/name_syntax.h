@@ -2,19 +2,23 @@
 // The line rule of --names (records/name_records.h) as a syntax. In order
 // (streamed, or mapped at one thread) each name is numbered as it comes; in
 // parallel windows the chunks end just after line ends, counting a chunk
-// gathers its names and counts its line ends and records, the names are
-// numbered once all chunks are counted (records/name_numbering.h), and then
-// parsing a chunk looks its names up. Either way a name's id is the place of
-// its first appearance among the names of the input.
+// counts its lines as --lines does and estimates its names, parsing a chunk
+// gives its names provisional ids in one table of all threads, and once
+// every chunk is parsed the names are numbered and the pairs relabelled
+// (records/name_numbering.h). Either way a name's id is the place of its
+// first appearance among the names of the input.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "graph/pair_buffer.h"
 #include "io/text_lines.h"
+#include "records/line_syntax.h"
 #include "records/name_numbering.h"
 #include "records/name_records.h"
 #include "records/name_table.h"
+#include "records/record_sink.h"
 #include "records/syntax.h"
 #include "util/span.h"
 
@@ -25,7 +29,11 @@ class NameSyntax {
   // `width` fields a record (2 or 3), names numbered into `names`, lines
   // numbered after first_line; `input_name` names the input in messages.
   NameSyntax(int width, NameTable& names, uint64_t first_line, const std::string& input_name)
-      : width_(width), names_(names), first_line_(first_line), name_(input_name) {}
+      : width_(width),
+        names_(names),
+        first_line_(first_line),
+        name_(input_name),
+        lines_(width, input_name, first_line) {}
 
   Scanner StartScanner() const { return Scanner(width_, names_, first_line_, name_); }
   Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
@@ -38,38 +46,37 @@ class NameSyntax {
     return bounds;
   }
 
-  // units: the line ends; records: the records before any line that breaks
-  // the rule.
+  // Counted as by --lines (units: the line ends; records: the lines that
+  // may hold one), the names estimated.
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {
-    return numbering_.CountChunk(bytes, begin, end, width_, name_);
+    numbering_.Estimate(bytes, begin, end);
+    return lines_.Count(bytes, begin, end);
   }
 
-  void CountsDone() const { numbering_.Number(names_); }
+  void CountsDone() const { numbering_.Start(); }
 
   uint64_t FirstSlot(const ChunkCount& before) const { return before.records; }
 
   template <typename Sink>
   bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
                   Sink& sink) const {
-    Lookup lookup{numbering_};
-    NameRecordScanner<Lookup> scanner(width_, lookup, first_line_ + before.units, name_);
+    NameNumbering::ChunkNames names(numbering_, begin, before);
+    NameRecordScanner<NameNumbering::ChunkNames> scanner(width_, names, first_line_ + before.units,
+                                                         name_);
     if (!scanner.Feed(bytes.data() + begin, bytes.data() + end, sink)) return false;
     scanner.Finish(sink);
     return true;
   }
 
- private:
-  struct Lookup {
-    const NameNumbering& numbering;
-    uint64_t IdOf(std::string_view name, uint64_t hash) const {
-      return numbering.Lookup(name, hash);
-    }
-    void Prefetch(uint64_t hash) const { numbering.Prefetch(hash); }
-  };
+  void ChunksDone(PairBuffer& pairs, RecordTally& tally) const {
+    numbering_.Finish(pairs, tally, names_);
+  }
 
+ private:
   int width_;
   NameTable& names_;
   uint64_t first_line_;
   const std::string& name_;
+  LineSyntax lines_;                 // the count of a chunk
   mutable NameNumbering numbering_;  // of the parallel path
 };

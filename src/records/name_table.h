@@ -1,7 +1,9 @@
 #pragma once
 // Names and their ids by first appearance: the first name seen is 0, the next
-// new one 1, and so on. The node ids of --names, and the distinct names of one
-// chunk in the parallel numbering (records/name_numbering.h).
+// new one 1, and so on: the node ids of --names read in order, and the names
+// that the parallel numbering (records/name_numbering.h) gives it. The hash
+// and the head of a name serve the table of the threads too
+// (records/shared_name_table.h).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "graph/graph.h"
 #include "graph/id_map.h"
+#include "util/huge_pages.h"
 
 // Whether two names are the same; names are mostly short, and a call of
 // memcmp costs more than comparing them here.
@@ -106,7 +109,6 @@ class NameTable {
     const uint64_t begin = id == 0 ? 0 : ends_[id - 1];
     return std::string_view(bytes_.data() + begin, ends_[id] - begin);
   }
-  uint64_t Hash(uint64_t id) const { return hashes_[id]; }
 
   // The id of `name`, a new one (the next) on its first appearance, or
   // kMostNames when the table is full.
@@ -137,9 +139,6 @@ class NameTable {
     return id;
   }
 
-  // Frees the index of the names: from here on only size(), Name() and Hash().
-  void DropIndex() { std::vector<NameSlot>().swap(slots_); }
-
   // In place of what the table holds, the names `bytes` ending at `ends`, by
   // id, for TakeIdMap alone (the result of the parallel numbering).
   void Adopt(std::string bytes, std::vector<uint64_t> ends) {
@@ -169,7 +168,10 @@ class NameTable {
     }
   }
 
-  std::vector<NameSlot> slots_;   // open addressing; the ids are below kMostNames
+  // Open addressing, on huge pages: a lookup of a large table misses the
+  // cache, and 2 MiB pages spare it the TLB miss. The ids are below kMostNames.
+  using Slots = std::vector<NameSlot, HugePageAllocator<NameSlot>>;
+  Slots slots_;
   std::string bytes_;             // the names one after the other
   std::vector<uint64_t> ends_;    // the end of each in bytes_
   std::vector<uint64_t> hashes_;  // the hash of each

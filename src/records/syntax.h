@@ -18,7 +18,8 @@
 //       What chunk [begin, end) of bytes holds, counted fast.
 //   void CountsDone() const;   (optional)
 //       Called once every chunk is counted, before any is parsed: for a
-//       syntax whose counts gather what parsing needs (the names of --names).
+//       syntax whose counts gather what parsing needs (the size of the
+//       table of names of --names).
 //   uint64_t FirstSlot(const ChunkCount& before) const;
 //       The slot of the first record of the chunk after chunks that hold
 //       `before` in all: slots of the chunks never overlap, and the slots up
@@ -27,11 +28,21 @@
 //       The records of chunk [begin, end) after chunks that hold `before`;
 //       false when the sink ended the input. Errors are thrown; the first in
 //       input order is the one reported.
+//   void ChunksDone(PairBuffer& pairs, RecordTally& tally) const;   (optional)
+//       Called once the chunks are parsed, up to the one where the input
+//       ends or the first that failed, with the pair list that holds their
+//       pairs and their tally: for a syntax whose ids are provisional until
+//       then (the names of --names, numbered by first appearance), which
+//       makes them and the tally's largest ids final, before a failure too.
 //
 // A sink is called as sink(u, v) for each record with its two ids, in input
 // order within a chunk, and returns false when the record ends the input.
 #include <cstdint>
 #include <type_traits>
+#include <utility>
+
+#include "graph/pair_buffer.h"
+#include "records/record_sink.h"
 
 // Counts of one chunk or of chunks in a row: units that place a chunk in the
 // input (numbers, lines), and records or a bound on them.
@@ -55,4 +66,16 @@ struct HasCountsDone<Syntax, std::void_t<decltype(std::declval<const Syntax&>().
 template <typename Syntax>
 void CountsDone(const Syntax& syntax) {
   if constexpr (HasCountsDone<Syntax>::value) syntax.CountsDone();
+}
+
+// Calls syntax.ChunksDone(pairs, tally) when the syntax has it.
+template <typename Syntax, typename = void>
+struct HasChunksDone : std::false_type {};
+template <typename Syntax>
+struct HasChunksDone<Syntax, std::void_t<decltype(std::declval<const Syntax&>().ChunksDone(
+                                 std::declval<PairBuffer&>(), std::declval<RecordTally&>()))>>
+    : std::true_type {};
+template <typename Syntax>
+void ChunksDone(const Syntax& syntax, PairBuffer& pairs, RecordTally& tally) {
+  if constexpr (HasChunksDone<Syntax>::value) syntax.ChunksDone(pairs, tally);
 }

@@ -49,6 +49,9 @@ constexpr uint64_t kSurveyNodes = 4096;
 // Entries of one range of the relabelling: each range starts with a binary
 // search for its first node and reports its own count of entries done.
 constexpr uint64_t kRelabelEntries = uint64_t{1} << 16;
+// Names or pairs of one block of the numbering of --names by first
+// appearance once the chunks are parsed: a lookup or two an item.
+constexpr uint64_t kRenumberItems = uint64_t{1} << 16;
 // Chunks a thread of a loop of uneven chunks (buckets, ranges of list
 // entries), handed out dynamically: enough that no thread waits long on the
 // last one.

@@ -4,8 +4,10 @@
 // spare them most of their TLB misses. The advice is only a hint; where the
 // kernel declines it the memory is ordinary.
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 // Advises the whole 2 MiB pages inside [data, data + bytes) for huge pages.
@@ -34,4 +36,31 @@ class HugePageArray {
     void operator()(T* data) const { std::free(data); }
   };
   std::unique_ptr<T, Free> data_;
+};
+
+// The allocator of a container on huge pages, for an array read at random
+// (a table of names), whose values it constructs as usual.
+template <typename T>
+struct HugePageAllocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "small arrays come from malloc");
+  using value_type = T;
+
+  HugePageAllocator() = default;
+  template <typename U>
+  HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+  T* allocate(size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(AllocateOnHugePages(count * sizeof(T)));
+  }
+  void deallocate(T* data, size_t) noexcept { std::free(data); }
+
+  template <typename U>
+  bool operator==(const HugePageAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const HugePageAllocator<U>&) const noexcept {
+    return false;
+  }
 };
