@@ -21,13 +21,14 @@ std::string Line(const std::string& label, const std::string& value) {
 }
 
 Lines Size(uint64_t nodes, uint64_t edges, uint64_t isolated, uint64_t max_degree,
-           const std::string& average) {
+           const std::string& average, const std::string& density) {
   return {Line("Nodes:", std::to_string(nodes)),
           Line("Edges:", std::to_string(edges)),
           Line("Isolated nodes:", std::to_string(isolated)),
           Line("Nodes with edges:", std::to_string(nodes - isolated)),
           Line("Max degree:", std::to_string(max_degree)),
-          Line("Average degree:", average)};
+          Line("Average degree:", average),
+          Line("Density:", density)};
 }
 
 Lines WithRecords(Lines lines, uint64_t records, uint64_t self_loops, uint64_t repeats) {
@@ -38,7 +39,7 @@ Lines WithRecords(Lines lines, uint64_t records, uint64_t self_loops, uint64_t r
 }
 
 TEST(Info, TheTinyGraphInEveryFormat) {
-  const Lines tiny = Size(5, 6, 0, 3, "2.40");
+  const Lines tiny = Size(5, 6, 0, 3, "2.40", "0.600000000");
   const struct {
     const char* format;
     Lines lines;
@@ -65,17 +66,23 @@ TEST(Info, IsolatedNodesDroppedRecordsAndTheAverageDegree) {
       {"self-loop, repeat, gap",
        {"-f", "el"},
        "0 1\n1 0\n2 2\n5 1\n",
-       WithRecords(Size(6, 2, 3, 2, "0.67"), 4, 1, 1)},
+       WithRecords(Size(6, 2, 3, 2, "0.67", "0.133333333"), 4, 1, 1)},
       {"half a hundredth rounds up",
        {"-f", "el"},
        "0 399\n",
-       WithRecords(Size(400, 1, 398, 1, "0.01"), 1, 0, 0)},
-      {"no records: one node", {"-f", "el"}, "", WithRecords(Size(1, 0, 1, 0, "0.00"), 0, 0, 0)},
-      {"no nodes", {"-f", "nde"}, "0\n", WithRecords(Size(0, 0, 0, 0, "0.00"), 0, 0, 0)},
+       WithRecords(Size(400, 1, 398, 1, "0.01", "0.000012531"), 1, 0, 0)},
+      {"no records: one node",
+       {"-f", "el"},
+       "",
+       WithRecords(Size(1, 0, 1, 0, "0.00", "0.000000000"), 0, 0, 0)},
+      {"no nodes",
+       {"-f", "nde"},
+       "0\n",
+       WithRecords(Size(0, 0, 0, 0, "0.00", "0.000000000"), 0, 0, 0)},
       {"comment lines are not records",
        {"-f", "el", "--lines"},
        "# 1 2 3\n0 1\n%\n1 2\n",
-       WithRecords(Size(3, 2, 0, 2, "1.33"), 2, 0, 0)},
+       WithRecords(Size(3, 2, 0, 2, "1.33", "0.666666667"), 2, 0, 0)},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"info"};
