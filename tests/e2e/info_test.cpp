@@ -1,12 +1,16 @@
 // info through the executable: the result lines of the tiny graph in every
 // format (the record lines for the readers of records only), isolated nodes
 // and those with edges, self-loops and repeats, the rounding of the average
-// degree, and a list beyond the graph in a binary file.
+// degree, and a list beyond the graph in a binary file; the density and the
+// degree histogram of a random graph against a plain count.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plain_degrees.h"
 #include "run.h"
 #include "temp_dir.h"
 #include "words.h"
@@ -90,6 +94,33 @@ TEST(Info, IsolatedNodesDroppedRecordsAndTheAverageDegree) {
     const RunResult run = RunSgraph(args, c.input);
     EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.ErrLines(), c.lines) << c.what;
+  }
+}
+
+// Self-loops, repeats both ways round and nodes without edges.
+TEST(Info, DensityAndDegreeHistogramAgreeWithAPlainCountAtOneThreadAndAtThree) {
+  TempDir dir;
+  std::mt19937_64 random(4);
+  for (const uint64_t nodes : {2, 3, 50, 4000}) {
+    std::vector<std::pair<uint64_t, uint64_t>> records = {{0, nodes - 1}};
+    std::string text = "0 " + std::to_string(nodes - 1) + "\n";
+    for (uint64_t r = 0; r < 3 * nodes; ++r) {
+      records.emplace_back(random() % nodes, random() % (nodes / 2 + 1));
+      text +=
+          std::to_string(records.back().first) + " " + std::to_string(records.back().second) + "\n";
+    }
+    WriteFile(dir / "g.el", text);
+    const PlainDegrees plain = DegreesOf(records);
+    for (const char* threads : {"1", "3"}) {
+      const RunResult run = RunSgraph(
+          {"-t", threads, "info", "-i", dir / "g.el", "--degree-histogram", dir / "histogram"});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      const Lines lines = run.ErrLines();
+      ASSERT_EQ(lines.size(), 10u);
+      EXPECT_EQ(lines[1], Line("Edges:", std::to_string(plain.edges))) << nodes;
+      EXPECT_EQ(lines[6], Line("Density:", PlainDensity(plain))) << nodes << " at " << threads;
+      EXPECT_EQ(ReadFile(dir / "histogram"), PlainHistogram(plain)) << nodes << " at " << threads;
+    }
   }
 }
 
