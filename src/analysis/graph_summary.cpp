@@ -55,8 +55,8 @@ GraphSummary SummarizeGraph(const Graph& graph, bool degree_counts) {
   summary.with_edges = n - isolated;
   summary.max_degree = max_degree;
   if (!degree_counts) return summary;
-  // One pass in node order: a few nodes' worth of time beside the degree
-  // count, and the counts take no more room than one array of them.
+  // One pass in node order, cheap beside the count of the degrees: a single
+  // array of counts, where one a thread could each be nearly n long.
   CheckPeakFits("making the degree histogram", n,
                 graph.HeldBytes() + n * sizeof(edge_t) + (max_degree + 1) * sizeof(uint64_t));
   summary.degree_counts.assign(max_degree + 1, 0);
