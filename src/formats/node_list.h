@@ -1,6 +1,7 @@
 #pragma once
 // The --nodes file of subgraph: node ids in decimal separated by white space
-// (spaces, tabs, line ends), in any order, repeats allowed.
+// (spaces, tabs, line ends), in any order, repeats allowed. An empty file is
+// refused as every mapped input is.
 #include <cstdint>
 #include <string>
 #include <vector>
