@@ -1,6 +1,6 @@
-// subgraph: input in any form; the kept nodes of one selection (core number at least K, from the
-// parallel peel over both directions of every edge; the largest component; or a file of ids),
-// then the subgraph they induce, renumbered in ascending old id, written in the output format.
+// subgraph: input in any form (read without BIDIRECTIONAL); the kept nodes of one selection (core
+// number at least K, from the parallel peel over both directions of every edge; the largest
+// component; or a file of ids), then the subgraph they induce, renumbered in ascending old id.
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "flags.h"
 #include "formats/edge_lines.h"
 #include "formats/node_list.h"
+#include "graph/both_directions.h"
 #include "graph/build_from_pairs.h"
 #include "graph/graph.h"
 #include "graph/id_map.h"
@@ -22,6 +23,7 @@
 #include "graph/pair_buffer.h"
 #include "graph/relabel.h"
 #include "io/output_file.h"
+#include "io/progress.h"
 
 namespace {
 
@@ -42,35 +44,37 @@ void RefuseUnlessOneSelection() {
       std::to_string(given) + " given)");
 }
 
-// A bin file's lists hold each edge once: the lists of both ends are built from
-// its entries, every node kept.
-std::unique_ptr<Graph> WithBothDirections(std::unique_ptr<Graph> graph) {
-  if (graph->ListsAreSymmetric()) return graph;
-  const uint64_t n = graph->size();
+// The lists of both ends of every edge, with every node, from lists that hold
+// an edge at one end or both, by sorting their entries.
+std::unique_ptr<Graph> SortedBothWays(const Graph& graph) {
+  const uint64_t n = graph.size();
   std::vector<node_t> identity(n);
   for (uint64_t i = 0; i < n; ++i) identity[i] = static_cast<node_t>(i);
   PairBuffer pairs;
-  RelabelEdges(*graph, Span<node_t>(identity.data(), n), pairs);
-  graph.reset();
+  RelabelEdges(graph, Span<node_t>(identity.data(), n), pairs);
   return BuildGraphOfNodes(pairs, true, n, "Cleaning adj lists");
 }
 
-bool InputIsBin() {
-  const std::string format = flags::input_format.empty()
-                                 ? FormatFromFileName(flags::input_file, Graph::Readers(), true)
-                                 : flags::input_format;
-  return format == "bin";
-}
-
-std::unique_ptr<Graph> ReadBothDirections() {
-  if (InputIsBin()) return WithBothDirections(Graph::Read(0));
-  return Graph::Read(GraphReadOptions::BIDIRECTIONAL);
+// The core number of every node, peeled over the lists of both ends. Lists
+// with each edge at its smaller end in ascending order (what the readers and
+// this tool's bin files hold) gain the other end's by a scatter, and the
+// subgraph is taken from them as they are; other lists are replaced by the
+// sorted lists of both ends, from which the subgraph is taken.
+std::vector<node_t> CoreNumbers(std::unique_ptr<Graph>& graph) {
+  if (graph->ListsAreSymmetric()) return ComputeCoreNumbers(*graph);
+  if (ListsAreOrientedAscending(*graph)) {
+    const std::unique_ptr<Graph> both = ListsBothWays(*graph);
+    ProgressReporter("Listing both directions").advance(both->edges());
+    return ComputeCoreNumbers(*both);
+  }
+  graph = SortedBothWays(*graph);
+  return ComputeCoreNumbers(*graph);
 }
 
 // The nodes of core number at least k_core; an empty set, with a warning,
 // beyond the degeneracy.
-std::vector<uint8_t> KCoreNodes(const Graph& graph) {
-  const std::vector<node_t> cores = ComputeCoreNumbers(graph);
+std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph) {
+  const std::vector<node_t> cores = CoreNumbers(graph);
   const uint64_t degeneracy = cores.empty() ? 0 : *std::max_element(cores.begin(), cores.end());
   if (k_core > degeneracy)
     std::cerr << "Warning: --k-core " << k_core << " is beyond the degeneracy of the graph ("
@@ -103,12 +107,12 @@ void RunSubgraph() {
   RefuseUnlessOneSelection();
   // The graph and the ids replace the old files together, once both are written.
   OutputBatch files({flags::output_file, save_ids, flags::save_ids});
-  std::unique_ptr<Graph> graph = k_core != kNoCore ? ReadBothDirections() : Graph::Read(0);
+  std::unique_ptr<Graph> graph = Graph::Read(0);
   const std::shared_ptr<const IdMap> ids = graph->id_map();
   CheckTargetsInRange(*graph);
   std::vector<uint8_t> keep;
   if (k_core != kNoCore)
-    keep = KCoreNodes(*graph);
+    keep = KCoreNodes(graph);
   else if (largest_component)
     keep = LargestComponentNodes(*graph);
   else
