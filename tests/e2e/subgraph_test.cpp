@@ -12,6 +12,7 @@
 
 #include "run.h"
 #include "temp_dir.h"
+#include "words.h"
 
 namespace {
 
@@ -123,6 +124,31 @@ TEST(Subgraph, WritesEveryOutputFormat) {
     const RunResult back = RunSgraph({"--quiet", "-i", out, "-F", "el", "convert"});
     ASSERT_EQ(back.exit_code, 0) << format << ": " << back.err;
     EXPECT_EQ(back.out, ReadFile(Fixture("tiny.el"))) << format;
+  }
+}
+
+// A bin file may hold an edge at its larger end or at both: the cores are
+// peeled over every edge all the same.
+TEST(Subgraph, TheKCoreOfABinFileCountsEveryStoredEdge) {
+  const struct {
+    const char* what;
+    std::vector<uint32_t> offsets, targets;
+  } cases[] = {
+      {"each edge at its smaller end", {0, 2, 3, 3, 3}, {1, 2, 2}},
+      {"each edge at its larger end", {0, 0, 1, 3, 3}, {0, 0, 1}},
+      {"each edge at both ends", {0, 2, 4, 6, 6}, {1, 2, 0, 2, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::vector<uint32_t> words = {0x44, 0, 4};  // the tag's two words, 4 nodes
+    words.insert(words.end(), c.offsets.begin(), c.offsets.end());
+    words.insert(words.end(), c.targets.begin(), c.targets.end());
+    WriteFile(dir / "g.bin", Words(words));
+    const RunResult run = RunSgraph({"--quiet", "-i", dir / "g.bin", "-o", dir / "core.el",
+                                     "subgraph", "--k-core", "2", "--save-ids", dir / "ids"});
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
+    EXPECT_EQ(ReadFile(dir / "core.el"), "0 1\n0 2\n1 2\n") << c.what;
+    EXPECT_EQ(ReadFile(dir / "ids"), "0\n1\n2\n") << c.what;
   }
 }
 
