@@ -159,7 +159,11 @@ bench_graph() {
   row "$name" "by-degree permute (bin→bin)" - permute -i "$g.bin" --by-degree -o "$g.bydeg.bin"
   row "$name" "triangle_counting (degree-ordered bin)" "Triangle counting" \
       triangle_counting -i "$g.bydeg.bin"
-  rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
+  # The 16-core as a graph of its own (target: at most the time of permute on
+  # the same bin).
+  row "$name" "subgraph --k-core 16 (bin→bin)" "Degeneracy order" \
+      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin"
+  rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.core.bin"
 }
 
 for scale in $SCALES; do

@@ -43,7 +43,8 @@ constexpr uint64_t kDrawItems = uint64_t{1} << 12;
 // Nodes of one block of the graph summary's degree counts.
 constexpr uint64_t kSummaryNodes = 4096;
 // Nodes of one dynamic block of the loops over lists, whose lengths vary too
-// much for static slices: the degree counts, and the triangle counts' survey.
+// much for static slices: the degree counts, the triangle counts' survey and
+// the passes of the induced subgraph.
 constexpr uint64_t kListNodes = 1024;
 constexpr uint64_t kSurveyNodes = 4096;
 // Entries of one range of the relabelling: each range starts with a binary

@@ -26,7 +26,7 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
       {{"convert", el, "out.el", "extra"},
        "The following argument was not expected: extra\n'extra' is not a sub-command; the "
        "sub-commands are: convert, degeneracy, drawing, drawing_info, info, permute, "
-       "triangle_counting, triangle_counting_finger",
+       "subgraph, triangle_counting, triangle_counting_finger",
        109},
       {{"convert", "--bogus"}, "The following argument was not expected: --bogus", 109},
       {{"convert", "-f", "EL", "-i", el}, "Could not convert: -f,--input-format = EL", 104},
