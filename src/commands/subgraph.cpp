@@ -129,20 +129,23 @@ Commands::Command Subgraph() {
   largest_component = false;
   nodes_file.clear();
   save_ids.clear();
-  return {"subgraph",
-          "Writes the subgraph induced by a set of nodes, renumbered in ascending id",
-          {flags::UintOption("--k-core", &k_core,
-                             "Keep the nodes of core number at least K (the K-core)"),
-           flags::FlagOption("--largest-component", &largest_component,
-                             "Keep the nodes of the largest connected component (of the "
-                             "smallest node among equals)"),
-           flags::TextOption("--nodes", &nodes_file,
-                             "Keep the nodes of the ids in this file (decimal, separated by "
-                             "white space)"),
-           flags::TextOption("--save-ids", &save_ids,
-                             "File of one line per node of the subgraph: its id in the input (with "
-                             "--compact or --names, its original id or name)")},
-          RunSubgraph};
+  Commands::Command command{
+      "subgraph",
+      "Writes the subgraph induced by a set of nodes, renumbered in ascending id",
+      {flags::UintOption("--k-core", &k_core,
+                         "Keep the nodes of core number at least K (the K-core)"),
+       flags::FlagOption("--largest-component", &largest_component,
+                         "Keep the nodes of the largest connected component (of the "
+                         "smallest node among equals)"),
+       flags::TextOption("--nodes", &nodes_file,
+                         "Keep the nodes of the ids in this file (decimal, separated by "
+                         "white space)"),
+       flags::TextOption("--save-ids", &save_ids,
+                         "File of one line per node of the subgraph: its id in the input (with "
+                         "--compact or --names, its original id or name)")},
+      RunSubgraph};
+  command.writes_graph = true;
+  return command;
 }
 
 const bool registered = (Commands::Register(Subgraph), true);

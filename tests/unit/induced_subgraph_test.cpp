@@ -126,7 +126,9 @@ TEST(NodeList, ReadsIdsBetweenAnyWhiteSpaceAndRefusesTheFirstBadToken) {
   for (const Case& c : cases) {
     Flags keep;
     EXPECT_EQ(ReadNodes(c.bytes, c.nodes, keep), c.refusal) << c.bytes;
-    if (c.refusal.empty()) EXPECT_EQ(keep, c.keep) << c.bytes;
+    if (c.refusal.empty()) {
+      EXPECT_EQ(keep, c.keep) << c.bytes;
+    }
   }
 }
 
