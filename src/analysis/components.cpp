@@ -14,38 +14,48 @@
 
 namespace {
 
-// The entries at the head of every list linked first, one round each: on the
-// graphs met in practice they join most nodes into their components in trees
-// flattened to one level, so that most of the other entries find both ends
-// under one root in two reads and change nothing.
-constexpr uint64_t kSampledEntries = 2;
+// The entries at the head of every list linked first, one round each, and
+// the trees flattened: on the graphs met in practice one entry a node joins
+// most nodes of a large component under its root, so that most of the other
+// entries find both ends under one root in two reads and change nothing.
+constexpr uint64_t kSampledEntries = 1;
 
 constexpr uint64_t kNoEntry = ~uint64_t{0};
 
 // Union by the smaller root on a parent array that the threads share: a root
 // is its own parent and every other node's parent lies below it, so a tree's
-// root is its smallest node. Parents only ever move up their tree; a link is a
-// compare-and-swap on a root, and a link that loses a race goes on from where
-// the winner left the trees.
+// root is its smallest node. A node's parent only ever moves up its tree (to
+// any ancestor: a thread may hang a node lower than another just did, never
+// outside the tree); a link is a compare-and-swap on a root, and a link that
+// loses a race goes on from where the winner left the trees.
 class Forest {
  public:
   explicit Forest(node_t* parent) : parent_(parent) {}
 
   node_t Parent(node_t x) const { return __atomic_load_n(parent_ + x, __ATOMIC_RELAXED); }
 
+  // The root of x's tree, the path halved on the way: each node passed is
+  // hung under its grandparent, so that the trees stay shallow.
+  node_t Find(node_t x) const {
+    for (node_t up = Parent(x);; up = Parent(x)) {
+      const node_t grand = Parent(up);
+      if (grand == up) return up;
+      __atomic_store_n(parent_ + x, grand, __ATOMIC_RELAXED);
+      x = grand;
+    }
+  }
+
   void Link(node_t u, node_t v) const {
-    node_t a = Parent(u), b = Parent(v);
-    while (a != b) {
-      const node_t high = std::max(a, b), low = std::min(a, b);
-      node_t high_parent = Parent(high);
-      if (high_parent == low) return;
-      if (high_parent == high &&
-          __atomic_compare_exchange_n(parent_ + high, &high_parent, low, false, __ATOMIC_RELAXED,
-                                      __ATOMIC_RELAXED))
+    for (;;) {
+      const node_t a = Find(u), b = Find(v);
+      if (a == b) return;
+      node_t high = std::max(a, b);
+      if (__atomic_compare_exchange_n(parent_ + high, &high, std::min(a, b), false,
+                                      __ATOMIC_RELAXED, __ATOMIC_RELAXED))
         return;
-      // high was linked meanwhile: on from its new parent's parent.
-      a = Parent(Parent(high));
-      b = Parent(low);
+      // The higher root was linked meanwhile: on from the roots found.
+      u = a;
+      v = b;
     }
   }
 
