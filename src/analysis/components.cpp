@@ -206,29 +206,31 @@ node_t CommonComponent(const std::vector<node_t>& component) {
   return common;
 }
 
-// The nodes of each component, under its name. Nodes of the common component
+// The nodes of each component but its name, under its name: a component of
+// one node, an isolated node, takes no step. Nodes of the common component
 // are counted by each block on its own and added once; the others take an
 // atomic step each.
-std::vector<node_t> ComponentSizes(const std::vector<node_t>& component) {
+std::vector<node_t> NodesBesideTheName(const std::vector<node_t>& component) {
   const uint64_t n = component.size();
-  std::vector<node_t> sizes(n, 0);
-  if (n == 0) return sizes;
+  std::vector<node_t> beside(n, 0);
+  if (n == 0) return beside;
   const node_t common = CommonComponent(component);
   ForEachBlock(n, grain::kComponentNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
     node_t in_common = 0;
     for (uint64_t x = begin; x < end; ++x) {
       const node_t c = component[x];
+      if (c == x) continue;
       if (c == common) {
         ++in_common;
         continue;
       }
 #pragma omp atomic update
-      ++sizes[c];
+      ++beside[c];
     }
 #pragma omp atomic update
-    sizes[common] += in_common;
+    beside[common] += in_common;
   });
-  return sizes;
+  return beside;
 }
 
 }  // namespace
@@ -238,7 +240,7 @@ ComponentSummary SummarizeComponents(const Graph& graph, const std::vector<node_
   const uint64_t n = component.size();
   CheckNodeArraysFit(n, sizeof(node_t));
   CheckPeakFits("summarizing the components", n, graph.HeldBytes() + 2 * n * sizeof(node_t));
-  const std::vector<node_t> sizes = ComponentSizes(component);
+  const std::vector<node_t> beside = NodesBesideTheName(component);
 
   ComponentSummary summary;
   uint64_t components = 0, isolated = 0;
@@ -250,8 +252,8 @@ ComponentSummary SummarizeComponents(const Graph& graph, const std::vector<node_
   for (uint64_t x = 0; x < n; ++x) {
     if (component[x] != x) continue;
     ++components;
-    isolated += sizes[x] == 1 ? 1 : 0;
-    best = std::max(best, uint64_t{sizes[x]} << 32 | (0xFFFFFFFFu - x));
+    isolated += beside[x] == 0 ? 1 : 0;
+    best = std::max(best, (uint64_t{beside[x]} + 1) << 32 | (0xFFFFFFFFu - x));
   }
   summary.components = components;
   summary.isolated = isolated;
