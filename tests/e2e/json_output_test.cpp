@@ -79,6 +79,13 @@ TEST(JsonOutput, EachSubCommandsObjectHoldsItsResultLinesAtOneThreadAndAtThree) 
       {"triangle_counting_finger",
        {{"Triangles:", "triangles"}, {"Computation:", "computation"}},
        false},
+      {"components",
+       {{"Components:", "components"},
+        {"Largest component:", "largest_component"},
+        {"Largest component edges:", "largest_component_edges"},
+        {"Isolated nodes:", "isolated_nodes"},
+        {"Components with edges:", "components_with_edges"}},
+       false},
   };
   for (const std::string& input : {Fixture("tiny.el"), dir / "random.el"}) {
     for (const auto& c : cases) {

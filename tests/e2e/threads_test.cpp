@@ -159,6 +159,7 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
       {"gzip el by lines", {"--lines", "convert", "@in/g.el.gz", "@out/g.bin"}},
       {"tsv by lines", {"--lines", "convert", "@in/g.tsv", "@out/g.nde"}},
       {"info", {"info", "@in/g.el"}},
+      {"components", {"components", "@in/g.bin", "--component-ids", "@out/ids.txt"}},
       {"core numbers", {"degeneracy", "@in/g.el", "--core-numbers", "@out/cores.txt"}},
       {"core numbers saved",
        {"degeneracy", "@in/g.nde", "-s", "@out/deg", "--core-numbers", "@out/cores.txt"}},
