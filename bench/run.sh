@@ -150,6 +150,10 @@ bench_graph() {
   row "$name" "triangle_counting_finger (bin)" "Triangle counting" \
       triangle_counting_finger -i "$g.bin"
   row "$name" "degeneracy -s (el)" "Degeneracy order" degeneracy -i "$g.el" -s "$g.deg"
+  # The peer prints the time of igraph_connected_components alone beside its
+  # whole process (target: "Connected components" at one thread ≤ 1/10 of it).
+  row "$name" "components (bin)" "Connected components" components -i "$g.bin" \
+      :: "$PEER" components "$g.el"
   row "$name" "drawing_info (bin)" - drawing_info -i "$g.bin" -d "$g.deg" --save "$g.draw"
   row "$name" "drawing" - drawing -d "$g.deg" --drawing "$g.draw" --output "$g.ppm"
   row "$name" "permute by degeneracy (bin→bin)" - \
@@ -159,7 +163,11 @@ bench_graph() {
   row "$name" "by-degree permute (bin→bin)" - permute -i "$g.bin" --by-degree -o "$g.bydeg.bin"
   row "$name" "triangle_counting (degree-ordered bin)" "Triangle counting" \
       triangle_counting -i "$g.bydeg.bin"
-  rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
+  # The 16-core as a graph of its own (target: at most the time of permute on
+  # the same bin).
+  row "$name" "subgraph --k-core 16 (bin→bin)" "Degeneracy order" \
+      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin"
+  rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.core.bin"
 }
 
 for scale in $SCALES; do
@@ -196,7 +204,7 @@ targets() {
     for job in "convert el→bin" "degeneracy (el)" "degeneracy -s (el)" \
         "triangle_counting (bin)" "triangle_counting (degeneracy-ordered bin)" "drawing" \
         "permute by degeneracy (bin→bin)" "drawing_info (bin)" "by-degree permute (bin→bin)" \
-        "triangle_counting (degree-ordered bin)"; do
+        "triangle_counting (degree-ordered bin)" "components (bin)"; do
       read -r -a one <<< "$(fig "$graph|$job|1")"
       read -r -a all <<< "$(fig "$graph|$job|$ALL")"
       read -r -a two <<< "$(fig "$graph|$job|2")"
@@ -213,6 +221,7 @@ targets() {
           if (j == "degeneracy -s (el)") line = line sprintf("; ≤ 3 s at %d: %s", n, met(sa <= 3))
           if (j == "triangle_counting (bin)") line = line sprintf("; ≤ 3.4 s at %d: %s; ≥ 10× at %d: %s; ≥ 1.85× at 2: %s", n, met(sa <= 3.4), n, met(s1 >= 10 * sa), met(s2 != "-" && s1 >= 1.85 * s2))
           if (j == "triangle_counting (degeneracy-ordered bin)") line = line sprintf("; ≤ 1.05 s at %d: %s", n, met(sa <= 1.05))
+          if (j == "components (bin)") line = line sprintf("; ≤ 0.15 s at %d: %s", n, met(sa <= 0.15))
           if (j == "drawing" && g == "uniform20") line = line sprintf("; ≤ 0.2× one thread: %s", met(sa <= 0.2 * s1))
           print line
         }'

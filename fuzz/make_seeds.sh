@@ -10,7 +10,7 @@ OUT=fuzz/corpus
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 rm -rf "$OUT"
-for target in text_readers bin_reader bin_commands bel_reader degeneracy permute drawing_info drawing; do
+for target in text_readers bin_reader bin_commands bel_reader degeneracy permute subgraph drawing_info drawing; do
   mkdir -p "$OUT/$target"
 done
 
@@ -243,6 +243,24 @@ seed permute bin_far_oly '\007' $FIX/tiny.bin "$WORK/far.perm"
 seed permute el_odd '\000' $FIX/tiny.el "$WORK/odd.perm"
 seed permute el_wide '\000' $FIX/tiny.el "$WORK/wide.perm"
 seed permute bin_wild '\001' "$WORK/wild_targets.bin" "$WORK/merge.perm"
+
+# subgraph: a graph and a --nodes file (second byte 0), or the other
+# selections: 1 the largest component, 2K + 1 the K-core.
+printf '0 3\n1\t2 2\r\n\n4' > "$WORK/some.nodes"
+printf '3 x 1\n' > "$WORK/word.nodes"
+printf '0\n9\n' > "$WORK/beyond.nodes"
+printf '99999999999999999999999 1' > "$WORK/long.nodes"
+printf '1,2 -3 +4\0' > "$WORK/signs.nodes"
+: > "$WORK/empty.nodes"
+for f in some word beyond long signs empty; do
+  seed subgraph "el_$f" '\000\000' $FIX/tiny.el "$WORK/$f.nodes"
+done
+seed subgraph bin_some_nde '\005\000' $FIX/tiny.bin "$WORK/some.nodes"
+seed subgraph bin_wild_some '\001\000' "$WORK/wild_targets.bin" "$WORK/some.nodes"
+seed subgraph el_largest_tsv '\002\001' "$WORK/records.el" "$WORK/empty.nodes"
+seed subgraph el_core2 '\000\005' $FIX/tiny.el "$WORK/empty.nodes"
+seed subgraph bin_core2_oly '\007\005' $FIX/tiny.bin "$WORK/empty.nodes"
+seed subgraph bin_core_beyond '\011\177' "$WORK/triangle.bin" "$WORK/empty.nodes"
 
 # drawing_info and drawing: the folders of the tiny pipeline, whole and damaged.
 "$SGRAPH" degeneracy -i $FIX/tiny.el -s "$WORK/deg" 2>/dev/null

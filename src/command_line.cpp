@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "commands/result_lines.h"
 #include "flag_options.h"
 #include "formats/input_warnings.h"
 #include "graph/graph.h"
+#include "io/output.h"
 #include "io/run_inputs.h"
 #include "util/cpu_count.h"
 #include "util/parallel.h"
@@ -39,6 +42,7 @@ std::vector<flags::Option> GlobalOptions() {
   flags::names = false;
   flags::header = false;
   flags::save_ids.clear();
+  flags::json = false;
   return {
       flags::TextOption("--input-file,-i,input_file", &flags::input_file,
                         "File to read the graph from"),
@@ -69,6 +73,9 @@ std::vector<flags::Option> GlobalOptions() {
                         "File of the original id or name of every node, one a line in node "
                         "order; with --compact or --names, per-node outputs name nodes so too"),
       flags::FlagOption("--quiet", &flags::quiet, "Print no progress lines"),
+      flags::FlagOption("--json", &flags::json,
+                        "Print the result lines of each sub-command also as one JSON object on "
+                        "one line on standard output when it ends"),
   };
 }
 
@@ -223,6 +230,40 @@ void AddOptions(CLI::App* app, const std::vector<flags::Option>& rows,
   }
 }
 
+// Whether the output named so is standard output: no name, or one that leads
+// to the file standard output is (/dev/stdout, /dev/fd/1, the file it was
+// redirected to).
+bool IsStandardOutput(const std::string& name) {
+  struct stat named, out;
+  return name.empty() || (stat(name.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+                          named.st_dev == out.st_dev && named.st_ino == out.st_ino);
+}
+
+// --json objects and a graph must not share standard output: a script could
+// not tell one from the other.
+void RefuseJsonBesideGraphOnStandardOutput(const CLI::App& app,
+                                           const std::set<std::string>& graph_writers) {
+  if (!flags::json || !IsStandardOutput(flags::output_file)) return;
+  for (const CLI::App* sub : app.get_subcommands())
+    if (graph_writers.count(sub->get_name()) > 0)
+      throw CLI::ExcludesError("--json prints its objects on standard output, where " +
+                                   sub->get_name() +
+                                   " would write the graph: name a file for the graph with -o",
+                               CLI::ExitCodes::ExcludesError);
+}
+
+// A sub-command's JSON object, printed once it has run to its end.
+void RunAndPrintJson(const std::function<void()>& run) {
+  ForgetResultLines();
+  run();
+  if (!flags::json) return;
+  const std::string object = ResultLinesAsJson();
+  if (object.empty()) return;
+  writeBytes(object.data(), object.size());
+  writeByte('\n');
+  flushOutput();
+}
+
 // Returns the alternatives of the sub-commands' required options.
 std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   ForgetRunInputs();  // a new run: the inputs of an earlier one are no longer read
@@ -233,18 +274,21 @@ std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   app.fallthrough();
   std::vector<Alternative> alternatives;
   AddOptions(&app, GlobalOptions(), alternatives);
-  // Runs after the options are parsed, before any sub-command.
-  app.parse_complete_callback([&app] {
-    SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
-    CheckThreadsStart();
-    PlanRunInputs(app.get_subcommands().size());
-  });
+  std::set<std::string> graph_writers;
   for (const Commands::DescribeFunction describe : Commands::Cmds()) {
     const Commands::Command command = describe();
     CLI::App* sub = app.add_subcommand(command.name, command.description);
     AddOptions(sub, command.options, alternatives);
-    sub->callback(command.run);
+    sub->callback([run = command.run] { RunAndPrintJson(run); });
+    if (command.writes_graph) graph_writers.insert(command.name);
   }
+  // Runs after the options are parsed, before any sub-command.
+  app.parse_complete_callback([&app, graph_writers] {
+    RefuseJsonBesideGraphOnStandardOutput(app, graph_writers);
+    SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
+    CheckThreadsStart();
+    PlanRunInputs(app.get_subcommands().size());
+  });
   return alternatives;
 }
 

@@ -12,6 +12,7 @@ bool compact = false;
 bool names = false;
 bool header = false;
 std::string save_ids;
+bool json = false;
 
 bool LineMode() { return lines || names || header; }
 

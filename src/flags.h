@@ -27,6 +27,8 @@ extern bool compact;
 extern bool names;
 extern bool header;
 extern std::string save_ids;
+// Each sub-command's result lines also as one JSON object on standard output.
+extern bool json;
 
 // Whether el and tsv input is read by the line rule: --lines, or an option
 // that implies it.

@@ -10,7 +10,7 @@
 
 // The degrees are counted per node, a list's own edges at once and the larger
 // ends' atomically, since any list may name them.
-GraphSummary SummarizeGraph(const Graph& graph) {
+GraphSummary SummarizeGraph(const Graph& graph, bool degree_counts) {
   const uint64_t n = graph.size();
   const Span<edge_t> offsets = graph.offset_data();
   const Span<node_t> targets = graph.edge_data();
@@ -54,5 +54,12 @@ GraphSummary SummarizeGraph(const Graph& graph) {
   summary.isolated = isolated;
   summary.with_edges = n - isolated;
   summary.max_degree = max_degree;
+  if (!degree_counts) return summary;
+  // One pass in node order, cheap beside the count of the degrees: a single
+  // array of counts, where one a thread could each be nearly n long.
+  CheckPeakFits("making the degree histogram", n,
+                graph.HeldBytes() + n * sizeof(edge_t) + (max_degree + 1) * sizeof(uint64_t));
+  summary.degree_counts.assign(max_degree + 1, 0);
+  for (uint64_t i = 0; i < n; ++i) ++summary.degree_counts[degrees[i]];
   return summary;
 }

@@ -16,6 +16,8 @@ struct Command {
   std::string description;  // the line of the help listing
   std::vector<flags::Option> options;
   std::function<void()> run{};  // once the whole command line is parsed, in the order given
+  // It writes a graph to flags::output_file (standard output when empty).
+  bool writes_graph = false;
 };
 
 // Resets the command's option variables and returns its table: the variables

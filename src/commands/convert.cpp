@@ -8,13 +8,16 @@
 namespace {
 
 Commands::Command Convert() {
-  return {"convert", "Converts between different graph formats", {}, [] {
-            // The graph and its ids replace the old files together, once both are written.
-            OutputBatch files({flags::output_file, flags::save_ids});
-            const std::unique_ptr<Graph> graph = Graph::Read(0);
-            Graph::Write(graph.get());
-            files.Commit();
-          }};
+  Commands::Command command{"convert", "Converts between different graph formats", {}, [] {
+                              // The graph and its ids replace the old files together, once both are
+                              // written.
+                              OutputBatch files({flags::output_file, flags::save_ids});
+                              const std::unique_ptr<Graph> graph = Graph::Read(0);
+                              Graph::Write(graph.get());
+                              files.Commit();
+                            }};
+  command.writes_graph = true;
+  return command;
 }
 
 const bool registered = (Commands::Register(Convert), true);

@@ -1,7 +1,5 @@
 // degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); core numbers
 // by parallel peeling in rounds, or with -s the sequential peel by smallest degree, for k-cores.
-#include <iomanip>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
 #include "commands/commands.h"
+#include "commands/result_lines.h"
 #include "flag_options.h"
 #include "flags.h"
 #include "formats/edge_lines.h"
@@ -31,12 +30,13 @@ std::string core_numbers;  // text file of every node's core number; empty: none
 // fields under labels of 14.
 void PrintKCoreSample(const std::vector<node_t>& kcore_sizes) {
   const uint64_t pairs = kcore_sizes.size();
-  std::cerr << "Degeneracy:   ";
-  for (uint64_t back = 1; back <= pairs; back *= 2) std::cerr << std::setw(12) << pairs - back;
-  std::cerr << "\nK-core size:  ";
-  for (uint64_t back = 1; back <= pairs; back *= 2)
-    std::cerr << std::setw(12) << kcore_sizes[pairs - back];
-  std::cerr << '\n' << std::flush;
+  std::vector<uint64_t> ks, sizes;
+  for (uint64_t back = 1; back <= pairs; back *= 2) {
+    ks.push_back(pairs - back);
+    sizes.push_back(kcore_sizes[pairs - back]);
+  }
+  PrintResultColumns("Degeneracy:", ks, 14, 12);
+  PrintResultColumns("K-core size:", sizes, 14, 12);
 }
 
 // The files hold 64-bit elements; the arrays are kept in 32 bits.

@@ -102,6 +102,7 @@ Commands::Command Permute() {
                          "With --by-degree: file to write the labels used to (unsigned 64-bit, one "
                          "per node, as --u64 reads them)")
            .Needs({"--by-degree"})}};
+  command.writes_graph = true;
   command.run = []() {
     // The graph, its labels and the ids replace the old files together, once
     // all are written.

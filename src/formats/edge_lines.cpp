@@ -38,14 +38,28 @@ uint64_t CountEdgesOnce(const Graph& graph) {
   return edges;
 }
 
-void WriteIdLines(const std::string& path, uint64_t n, const IdMap* ids) {
+namespace {
+
+// Line j names the node node_of(j).
+template <typename NodeOf>
+void WriteIdLinesOf(const std::string& path, uint64_t lines, const IdMap* ids, NodeOf&& node_of) {
   ChangeOutputFile output(path);
   const uint64_t longest = (ids == nullptr ? kMostDecimalDigits : ids->LongestText()) + 1;
-  WriteNodeLines("Outputting ids", n, longest, [&](uint64_t i, TextBuffer& text) {
-    AppendNode(ids, i, text);
+  WriteNodeLines("Outputting ids", lines, longest, [&](uint64_t j, TextBuffer& text) {
+    AppendNode(ids, node_of(j), text);
     text.Append('\n');
   });
   output.Close();
+}
+
+}  // namespace
+
+void WriteIdLines(const std::string& path, uint64_t n, const IdMap* ids) {
+  WriteIdLinesOf(path, n, ids, [](uint64_t i) { return i; });
+}
+
+void WriteIdLines(const std::string& path, Span<node_t> nodes, const IdMap* ids) {
+  WriteIdLinesOf(path, nodes.size(), ids, [nodes](uint64_t j) { return uint64_t{nodes[j]}; });
 }
 
 void CheckTargetsInRange(const Graph& graph) {

@@ -82,3 +82,5 @@ void WriteNodeValueLines(const std::string& phase, const Value* values, uint64_t
 // --save-ids: the file of one line per node, its original id or name (i
 // itself without `ids`), as "Outputting ids".
 void WriteIdLines(const std::string& path, uint64_t n, const IdMap* ids);
+// The same for the nodes of a subgraph: line j names node nodes[j] of the input.
+void WriteIdLines(const std::string& path, Span<node_t> nodes, const IdMap* ids);

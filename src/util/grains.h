@@ -43,7 +43,8 @@ constexpr uint64_t kDrawItems = uint64_t{1} << 12;
 // Nodes of one block of the graph summary's degree counts.
 constexpr uint64_t kSummaryNodes = 4096;
 // Nodes of one dynamic block of the loops over lists, whose lengths vary too
-// much for static slices: the degree counts, and the triangle counts' survey.
+// much for static slices: the degree counts, the triangle counts' survey and
+// the passes of the induced subgraph.
 constexpr uint64_t kListNodes = 1024;
 constexpr uint64_t kSurveyNodes = 4096;
 // Entries of one range of the relabelling: each range starts with a binary
@@ -52,6 +53,11 @@ constexpr uint64_t kRelabelEntries = uint64_t{1} << 16;
 // Names or pairs of one block of the numbering of --names by first
 // appearance once the chunks are parsed: a lookup or two an item.
 constexpr uint64_t kRenumberItems = uint64_t{1} << 16;
+// Nodes of one block of the components' passes over nodes (the sampled links,
+// the flattening, the size counts), and entries of one block of the linking of
+// the rest: a random access or two an item.
+constexpr uint64_t kComponentNodes = uint64_t{1} << 14;
+constexpr uint64_t kComponentEntries = uint64_t{1} << 16;
 // Chunks a thread of a loop of uneven chunks (buckets, ranges of list
 // entries), handed out dynamically: enough that no thread waits long on the
 // last one.

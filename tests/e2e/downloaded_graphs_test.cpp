@@ -7,6 +7,8 @@
 // Where the figures come from:
 // - nodes (largest id + 1), records, self-loops and undirected edges: the
 //   table of the folder's README.md;
+// - density and degree histogram: a plain count in the test over the records
+//   of the decompressed file (lines starting with '#' or '%' skipped);
 // - triangles and degeneracy: a separate Python script that reads each gzip
 //   file with its own parsing (lines whose first non-blank character is '#'
 //   or '%' skipped, the first two fields of the others), counts triangles by
@@ -18,9 +20,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plain_degrees.h"
 #include "run.h"
 #include "temp_dir.h"
 
@@ -71,6 +76,34 @@ TEST(DownloadedGraphs, ReadWithLinesTheyHaveTheirPublishedSizeTrianglesAndDegene
         << g.file;
     EXPECT_EQ(Value(lines, "Triangles:"), std::to_string(g.triangles)) << g.file;
     EXPECT_EQ(Value(lines, "Degeneracy:"), std::to_string(g.degeneracy)) << g.file;
+  }
+}
+
+// The first two fields of every line that does not start with '#' or '%'.
+std::vector<std::pair<uint64_t, uint64_t>> RecordsOf(const std::string& text) {
+  std::vector<std::pair<uint64_t, uint64_t>> records;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == '%') continue;
+    std::istringstream fields(line);
+    uint64_t u = 0, v = 0;
+    if (fields >> u >> v) records.emplace_back(u, v);
+  }
+  return records;
+}
+
+TEST(DownloadedGraphs, DensityAndDegreeHistogramAgreeWithAPlainCountOfTheRecords) {
+  for (const char* file : {"facebook_combined.txt.gz", "Email-Enron.txt.gz", "ca-GrQc.txt.gz"}) {
+    const std::string path = Dataset(file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    TempDir dir;
+    ASSERT_EQ(std::system(("gzip -dc '" + path + "' > '" + dir / "g.txt" + "'").c_str()), 0);
+    const PlainDegrees plain = DegreesOf(RecordsOf(ReadFile(dir / "g.txt")));
+    const RunResult run = RunSgraph({"--quiet", "--lines", "-f", "el", "-i", path, "info",
+                                     "--degree-histogram", dir / "histogram"});
+    ASSERT_EQ(run.exit_code, 0) << file << ": " << run.err;
+    EXPECT_EQ(Value(run.ErrLines(), "Density:"), PlainDensity(plain)) << file;
+    EXPECT_EQ(ReadFile(dir / "histogram"), PlainHistogram(plain)) << file;
   }
 }
 

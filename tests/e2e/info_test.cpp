@@ -1,12 +1,16 @@
 // info through the executable: the result lines of the tiny graph in every
 // format (the record lines for the readers of records only), isolated nodes
 // and those with edges, self-loops and repeats, the rounding of the average
-// degree, and a list beyond the graph in a binary file.
+// degree, and a list beyond the graph in a binary file; the density and the
+// degree histogram of a random graph against a plain count.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "plain_degrees.h"
 #include "run.h"
 #include "temp_dir.h"
 #include "words.h"
@@ -21,13 +25,14 @@ std::string Line(const std::string& label, const std::string& value) {
 }
 
 Lines Size(uint64_t nodes, uint64_t edges, uint64_t isolated, uint64_t max_degree,
-           const std::string& average) {
+           const std::string& average, const std::string& density) {
   return {Line("Nodes:", std::to_string(nodes)),
           Line("Edges:", std::to_string(edges)),
           Line("Isolated nodes:", std::to_string(isolated)),
           Line("Nodes with edges:", std::to_string(nodes - isolated)),
           Line("Max degree:", std::to_string(max_degree)),
-          Line("Average degree:", average)};
+          Line("Average degree:", average),
+          Line("Density:", density)};
 }
 
 Lines WithRecords(Lines lines, uint64_t records, uint64_t self_loops, uint64_t repeats) {
@@ -38,7 +43,7 @@ Lines WithRecords(Lines lines, uint64_t records, uint64_t self_loops, uint64_t r
 }
 
 TEST(Info, TheTinyGraphInEveryFormat) {
-  const Lines tiny = Size(5, 6, 0, 3, "2.40");
+  const Lines tiny = Size(5, 6, 0, 3, "2.40", "0.600000000");
   const struct {
     const char* format;
     Lines lines;
@@ -65,17 +70,23 @@ TEST(Info, IsolatedNodesDroppedRecordsAndTheAverageDegree) {
       {"self-loop, repeat, gap",
        {"-f", "el"},
        "0 1\n1 0\n2 2\n5 1\n",
-       WithRecords(Size(6, 2, 3, 2, "0.67"), 4, 1, 1)},
+       WithRecords(Size(6, 2, 3, 2, "0.67", "0.133333333"), 4, 1, 1)},
       {"half a hundredth rounds up",
        {"-f", "el"},
        "0 399\n",
-       WithRecords(Size(400, 1, 398, 1, "0.01"), 1, 0, 0)},
-      {"no records: one node", {"-f", "el"}, "", WithRecords(Size(1, 0, 1, 0, "0.00"), 0, 0, 0)},
-      {"no nodes", {"-f", "nde"}, "0\n", WithRecords(Size(0, 0, 0, 0, "0.00"), 0, 0, 0)},
+       WithRecords(Size(400, 1, 398, 1, "0.01", "0.000012531"), 1, 0, 0)},
+      {"no records: one node",
+       {"-f", "el"},
+       "",
+       WithRecords(Size(1, 0, 1, 0, "0.00", "0.000000000"), 0, 0, 0)},
+      {"no nodes",
+       {"-f", "nde"},
+       "0\n",
+       WithRecords(Size(0, 0, 0, 0, "0.00", "0.000000000"), 0, 0, 0)},
       {"comment lines are not records",
        {"-f", "el", "--lines"},
        "# 1 2 3\n0 1\n%\n1 2\n",
-       WithRecords(Size(3, 2, 0, 2, "1.33"), 2, 0, 0)},
+       WithRecords(Size(3, 2, 0, 2, "1.33", "0.666666667"), 2, 0, 0)},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"info"};
@@ -83,6 +94,33 @@ TEST(Info, IsolatedNodesDroppedRecordsAndTheAverageDegree) {
     const RunResult run = RunSgraph(args, c.input);
     EXPECT_EQ(run.exit_code, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.ErrLines(), c.lines) << c.what;
+  }
+}
+
+// Self-loops, repeats both ways round and nodes without edges.
+TEST(Info, DensityAndDegreeHistogramAgreeWithAPlainCountAtOneThreadAndAtThree) {
+  TempDir dir;
+  std::mt19937_64 random(4);
+  for (const uint64_t nodes : {2, 3, 50, 4000}) {
+    std::vector<std::pair<uint64_t, uint64_t>> records = {{0, nodes - 1}};
+    std::string text = "0 " + std::to_string(nodes - 1) + "\n";
+    for (uint64_t r = 0; r < 3 * nodes; ++r) {
+      records.emplace_back(random() % nodes, random() % (nodes / 2 + 1));
+      text +=
+          std::to_string(records.back().first) + " " + std::to_string(records.back().second) + "\n";
+    }
+    WriteFile(dir / "g.el", text);
+    const PlainDegrees plain = DegreesOf(records);
+    for (const char* threads : {"1", "3"}) {
+      const RunResult run = RunSgraph(
+          {"-t", threads, "info", "-i", dir / "g.el", "--degree-histogram", dir / "histogram"});
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      const Lines lines = run.ErrLines();
+      ASSERT_EQ(lines.size(), 10u);
+      EXPECT_EQ(lines[1], Line("Edges:", std::to_string(plain.edges))) << nodes;
+      EXPECT_EQ(lines[6], Line("Density:", PlainDensity(plain))) << nodes << " at " << threads;
+      EXPECT_EQ(ReadFile(dir / "histogram"), PlainHistogram(plain)) << nodes << " at " << threads;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// The size of a graph against a count over every list entry one at a time,
-// on lists in oriented form, in both directions and as a binary file may hold
-// them; and the record counts of the pair-list builder in both read forms.
+// The size of a graph and the nodes of each degree against a count over every
+// list entry one at a time, on lists in oriented form, in both directions and
+// as a binary file may hold them; and the record counts of the pair-list builder in both read
+// forms.
 #include "analysis/graph_summary.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,21 @@
 // Found by argument lookup, so beside GraphSummary in the global namespace.
 inline bool operator==(const GraphSummary& a, const GraphSummary& b) {
   return a.nodes == b.nodes && a.edges == b.edges && a.isolated == b.isolated &&
-         a.with_edges == b.with_edges && a.max_degree == b.max_degree;
+         a.with_edges == b.with_edges && a.max_degree == b.max_degree &&
+         a.degree_counts == b.degree_counts;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const GraphSummary& s) {
   return out << s.nodes << " nodes, " << s.edges << " edges, " << s.isolated << " isolated, "
-             << s.with_edges << " with edges, max " << s.max_degree;
+             << s.with_edges << " with edges, max " << s.max_degree << ", "
+             << s.degree_counts.size() << " degree counts";
 }
 
 namespace {
 
-// Each entry above its node is an edge, counted at both ends.
-GraphSummary NaiveSummary(const Lists& lists) {
+// Each entry above its node is an edge, counted at both ends; with
+// `degree_counts` the nodes of each degree up to the largest.
+GraphSummary NaiveSummary(const Lists& lists, bool degree_counts) {
   std::vector<uint64_t> degree(lists.size(), 0);
   GraphSummary summary;
   summary.nodes = lists.size();
@@ -44,6 +48,9 @@ GraphSummary NaiveSummary(const Lists& lists) {
     summary.with_edges += d > 0;
     summary.max_degree = std::max(summary.max_degree, d);
   }
+  if (degree_counts)
+    for (uint64_t d = 0; d <= summary.max_degree; ++d)
+      summary.degree_counts.push_back(std::count(degree.begin(), degree.end(), d));
   return summary;
 }
 
@@ -54,10 +61,12 @@ TEST(GraphSummary, AgreesWithACountOfEveryEntryInEitherFormAtOneThreadAndAtThree
     const Edges edges = RandomEdges(random, std::max<node_t>(nodes, 1), nodes * 3, round % 2);
     for (const Lists& lists : {OrientedLists(nodes, edges), SymmetricLists(nodes, edges)}) {
       const InMemoryGraph graph = FromLists(lists);
-      const GraphSummary expected = NaiveSummary(OrientedLists(nodes, edges));
-      for (const unsigned threads : {1u, 3u}) {
-        const ScopedThreads scoped(threads);
-        ASSERT_EQ(SummarizeGraph(graph), expected) << round << " at " << threads;
+      for (const bool degree_counts : {false, true}) {
+        const GraphSummary expected = NaiveSummary(OrientedLists(nodes, edges), degree_counts);
+        for (const unsigned threads : {1u, 3u}) {
+          const ScopedThreads scoped(threads);
+          ASSERT_EQ(SummarizeGraph(graph, degree_counts), expected) << round << " at " << threads;
+        }
       }
     }
   }
