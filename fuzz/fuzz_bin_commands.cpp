@@ -1,8 +1,8 @@
-// The commands that take a bin graph, whose targets are used as stored: the
-// first byte picks the command, the rest is the bin file. permute and
-// drawing_info get an identity permutation and degeneracy order of the node
-// count the header names, so that they reach the lists; permute --by-degree
-// counts the degrees from the lists themselves.
+// The commands that take a bin graph, whose targets are used as stored: after
+// the thread count, a byte picks the command, the rest is the bin file.
+// permute and drawing_info get an identity permutation and degeneracy order of
+// the node count the header names, so that they reach the lists; permute
+// --by-degree counts the degrees from the lists themselves.
 #include <cstring>
 
 #include "harness.h"
@@ -24,6 +24,7 @@ std::string IdentityArray(const uint8_t* bin, size_t size, size_t width) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
+  if (!fuzz::TakeThreadCount(data, size)) return 0;
   if (size == 0) return 0;
   const uint8_t command = data[0] % 5;
   ++data;

@@ -1,9 +1,11 @@
 // degeneracy with a folder to save into, on a graph in a format it accepts:
-// the first byte picks el, tsv, nde, oly or bel, the rest is the file.
+// after the thread count, a byte picks el, tsv, nde, oly or bel, the rest is
+// the file.
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
+  if (!fuzz::TakeThreadCount(data, size)) return 0;
   if (size == 0) return 0;
   static const char* const formats[] = {"el", "tsv", "nde", "oly", "bel"};
   const std::string format = formats[data[0] % 5];

@@ -1,15 +1,16 @@
 // drawing on a drawing folder and a degeneracy folder made of the fuzzer's
 // bytes, split at "\xff\xfe" into the seven data files and a highlight file.
-// The first byte sets the threshold, the second the fraction to erase, and
-// the low bit of the third picks a nodes-output file over /dev/null (an option
-// lives on between runs, so every run gives each one). The picture goes to
-// /dev/null.
+// After the thread count, the first byte sets the threshold, the second the
+// fraction to erase, and the low bit of the third picks a nodes-output file
+// over /dev/null (an option lives on between runs, so every run gives each
+// one). The picture goes to /dev/null.
 #include <string>
 
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
+  if (!fuzz::TakeThreadCount(data, size)) return 0;
   if (size < 3) return 0;
   const std::string threshold = std::to_string(data[0] % 16);
   const std::string fraction = std::to_string(data[1] / 64.0);

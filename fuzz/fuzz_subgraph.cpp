@@ -1,11 +1,13 @@
 // subgraph on a graph and a --nodes file, both from the fuzzer's bytes (split
-// at "\xff\xfe"). The first byte picks the graph's format (el or bin) and the
-// output format; the second the selection: the nodes file, or with its low
-// bit set --k-core (the rest of the byte) or, for 1, --largest-component.
+// at "\xff\xfe"). After the thread count, the first byte picks the graph's
+// format (el or bin) and the output format; the second the selection: the
+// nodes file, or with its low bit set --k-core (the rest of the byte) or, for
+// 1, --largest-component.
 #include "harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Silence();
+  if (!fuzz::TakeThreadCount(data, size)) return 0;
   if (size < 2) return 0;
   static const char* const outputs[] = {"el", "tsv", "nde", "oly", "bin"};
   const std::string input = (data[0] & 1) ? "bin" : "el";

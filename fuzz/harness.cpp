@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "flags.h"
 #include "graph/memory_limit.h"
+#include "util/parallel.h"
 
 // Node arrays are capped at 1 MiB (131072 nodes for a reader): one id in a
 // ten-byte file names a graph of that many nodes, each pass over a million
@@ -20,8 +21,17 @@
 // spend its time on such passes. The refusal is the same at any limit, and
 // the seeds, some naming a node near 4 billion, are refused or read the same
 // on every machine.
+//
+// The threads start at one, not every CPU: the fuzzer runs one small input
+// after the other, and a team of every CPU on each would cost more than the
+// input. Idle threads sleep rather than spin between the parallel regions
+// (unless the environment says otherwise): a spinning thread took a CPU from
+// the other workers and cut the runs of a worker by more than half. The
+// OpenMP runtime of the fuzz build reads the setting at its first call.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("OMP_WAIT_POLICY", "passive", /*overwrite=*/0);
   SetMemoryLimitForTesting(1 << 20);
+  SetThreadCount(1);
   return 0;
 }
 
@@ -44,6 +54,9 @@ const std::string& ScratchFolder() {
   return *folder;
 }
 
+// The threads of the current input, passed on to the command line of RunCommand.
+unsigned run_threads = 1;
+
 [[noreturn]] void Violation(const std::string& what) {
   std::fprintf(stderr, "graph invariant broken: %s\n", what.c_str());
   std::abort();
@@ -56,6 +69,16 @@ void Silence() {
   done = true;
   std::cerr.rdbuf(nullptr);
   std::cout.rdbuf(nullptr);
+}
+
+bool TakeThreadCount(const uint8_t*& data, size_t& size) {
+  if (size == 0) return false;
+  run_threads = 1 + (data[0] & 3);
+  SetThreadCount(run_threads);
+  CheckThreadsStart();  // as the command line does; each count is started once
+  ++data;
+  --size;
+  return true;
 }
 
 std::string ScratchPath(const std::string& name) {
@@ -95,7 +118,7 @@ std::unique_ptr<Graph> ReadGraph(const std::string& format, const std::string& p
   flags::input_file = path;
   flags::input_format = format;
   try {
-    return Graph::Readers().at(format)(options);
+    return Graph::Read(options);
   } catch (const std::runtime_error&) {
     return nullptr;
   }
@@ -139,8 +162,10 @@ void RunCommand(const std::vector<std::string>& args) {
   flags::output_file.clear();
   flags::input_format.clear();
   flags::output_format.clear();
+  std::vector<std::string> words = {"--threads", std::to_string(run_threads)};
+  words.insert(words.end(), args.begin(), args.end());
   try {
-    RunCommandLine(args);
+    RunCommandLine(words);
   } catch (const CommandLineError&) {
     std::abort();  // the targets pass well-formed command lines
   } catch (const std::runtime_error&) {

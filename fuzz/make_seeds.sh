@@ -14,12 +14,16 @@ for target in text_readers bin_reader bin_commands bel_reader degeneracy permute
   mkdir -p "$OUT/$target"
 done
 
-# seed TARGET NAME PREFIX_OCTAL FILE...: the prefix bytes, then the files
-# joined by the separator ff fe.
+# seed TARGET NAME PREFIX_OCTAL FILE...: the thread byte, the prefix bytes,
+# then the files joined by the separator ff fe. The thread byte, 0 to 3, comes
+# from the seed's name, so that the seeds of a target run on 1 to 4 threads
+# and a new seed leaves the others as they were.
 seed() {
   target=$1 name=$2 prefix=$3
   shift 3
+  threads=$(($(printf %s "$name" | cksum | cut -d' ' -f1) % 4))
   {
+    printf "\\00$threads"
     [ -n "$prefix" ] && printf "$prefix"
     first=1
     for file in "$@"; do
@@ -47,7 +51,7 @@ printf '9 1\n0 1\n' > "$WORK/header.oly"
 printf '3 4294967295\n0 1\n' > "$WORK/huge_edges.oly"
 printf '7' > "$WORK/no_header.oly"
 head -c 17 $FIX/tiny.el > "$WORK/cut.el"
-gzip -c $FIX/tiny.el > "$WORK/tiny.el.gz"
+gzip -n -c $FIX/tiny.el > "$WORK/tiny.el.gz"
 head -c 20 "$WORK/tiny.el.gz" > "$WORK/cut.el.gz"
 
 for f in $FIX/tiny.el "$WORK/records.el" "$WORK/triangle.el" "$WORK/lone.el" "$WORK/weights.el" \
