@@ -43,8 +43,9 @@ TEST(Pipeline, AGraphWithoutEdgesIsDrawn) {
 TEST(Pipeline, HelpListsTheSubCommandsInRegistrationOrder) {
   const std::string help = RunSgraph({"--help"}).out;
   size_t last = 0;
-  for (const char* name : {"convert ", "degeneracy ", "drawing ", "drawing_info ", "info ",
-                           "permute ", "triangle_counting ", "triangle_counting_finger "}) {
+  for (const char* name :
+       {"clustering ", "convert ", "degeneracy ", "drawing ", "drawing_info ", "info ", "permute ",
+        "triangle_counting ", "triangle_counting_finger "}) {
     const size_t at = help.find("\n  " + std::string(name), last);
     ASSERT_NE(at, std::string::npos) << name;
     last = at + 1;
