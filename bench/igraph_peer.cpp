@@ -3,14 +3,29 @@
 //   igraph_peer read FILE        nothing more
 //   igraph_peer coreness FILE    the core number of every node; prints the largest
 //   igraph_peer triangles FILE   the number of triangles
+//   igraph_peer transitivity FILE  3 triangles / wedges
+//   igraph_peer avglocal FILE    the mean local clustering coefficient (0 below degree 2)
 #include <igraph/igraph.h>
 
 #include <cstdio>
 #include <cstring>
 
+// The clustering jobs, with nodes of degree below 2 counted as 0, as clustering counts them.
+void PrintTransitivity(const igraph_t& graph) {
+  igraph_real_t transitivity = 0;
+  igraph_transitivity_undirected(&graph, &transitivity, IGRAPH_TRANSITIVITY_ZERO);
+  std::fprintf(stderr, "transitivity %.9f\n", transitivity);
+}
+
+void PrintAverageLocalClustering(const igraph_t& graph) {
+  igraph_real_t average = 0;
+  igraph_transitivity_avglocal_undirected(&graph, &average, IGRAPH_TRANSITIVITY_ZERO);
+  std::fprintf(stderr, "average clustering %.9f\n", average);
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: igraph_peer read|coreness|triangles FILE\n");
+    std::fprintf(stderr, "usage: igraph_peer read|coreness|triangles|transitivity|avglocal FILE\n");
     return 2;
   }
   std::FILE* file = std::fopen(argv[2], "r");
@@ -38,6 +53,10 @@ int main(int argc, char** argv) {
     igraph_adjacent_triangles(&graph, &per_node, igraph_vss_all());
     std::fprintf(stderr, "triangles %.0f\n", igraph_vector_sum(&per_node) / 3);
     igraph_vector_destroy(&per_node);
+  } else if (std::strcmp(argv[1], "transitivity") == 0) {
+    PrintTransitivity(graph);
+  } else if (std::strcmp(argv[1], "avglocal") == 0) {
+    PrintAverageLocalClustering(graph);
   }
   igraph_destroy(&graph);
   return 0;

@@ -149,6 +149,11 @@ bench_graph() {
       triangle_counting -i "$g.bin" :: "$PEER" triangles "$g.el"
   row "$name" "triangle_counting_finger (bin)" "Triangle counting" \
       triangle_counting_finger -i "$g.bin"
+  # clustering beside igraph's transitivity, then its average local clustering.
+  row "$name" "clustering (bin)" "Triangle counting" \
+      clustering -i "$g.bin" :: "$PEER" transitivity "$g.el"
+  row "$name" "clustering --per-node (bin)" "Triangle counting" \
+      clustering -i "$g.bin" --per-node "$g.clustering.txt" :: "$PEER" avglocal "$g.el"
   row "$name" "degeneracy -s (el)" "Degeneracy order" degeneracy -i "$g.el" -s "$g.deg"
   row "$name" "drawing_info (bin)" - drawing_info -i "$g.bin" -d "$g.deg" --save "$g.draw"
   row "$name" "drawing" - drawing -d "$g.deg" --drawing "$g.draw" --output "$g.ppm"
@@ -159,7 +164,7 @@ bench_graph() {
   row "$name" "by-degree permute (bin→bin)" - permute -i "$g.bin" --by-degree -o "$g.bydeg.bin"
   row "$name" "triangle_counting (degree-ordered bin)" "Triangle counting" \
       triangle_counting -i "$g.bydeg.bin"
-  rm -f "$g.out.bin" "$g.out.el" "$g.ppm"
+  rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.clustering.txt"
 }
 
 for scale in $SCALES; do
@@ -253,6 +258,18 @@ targets() {
         BEGIN {
           if (p == "-" || c == "-" || m == "-") exit
           printf "- %s at %s: `convert --compact` %.2f× the plain reading (≤ 1.3×: %s), `--names` %.2f× (≤ 2.5×: %s)\n", g, n == 1 ? "1 thread" : n " threads", c / p, met(c <= 1.3 * p), m / p, met(m <= 2.5 * p)
+        }'
+    done
+  done
+  # clustering against triangle_counting on the same bin, at every count.
+  for graph in rmat20 uniform20; do
+    for n in $THREADS; do
+      read -r -a tc <<< "$(fig "$graph|triangle_counting (bin)|$n")"
+      read -r -a cl <<< "$(fig "$graph|clustering (bin)|$n")"
+      awk -v g="$graph" -v n="$n" -v a="${tc[0]}" -v b="${cl[0]}" '
+        BEGIN {
+          if (a == "-" || b == "-") exit
+          printf "- %s at %s: `clustering` %.2f× `triangle_counting` on the same bin (≤ 1.2×: %s)\n", g, n == 1 ? "1 thread" : n " threads", b / a, b <= 1.2 * a ? "met" : "**missed**"
         }'
     done
   done
