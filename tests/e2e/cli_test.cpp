@@ -25,7 +25,7 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
       {{}, "A subcommand is required", 106},
       {{"convert", el, "out.el", "extra"},
        "The following argument was not expected: extra\n'extra' is not a sub-command; the "
-       "sub-commands are: convert, degeneracy, drawing, drawing_info, info, permute, "
+       "sub-commands are: clustering, convert, degeneracy, drawing, drawing_info, info, permute, "
        "triangle_counting, triangle_counting_finger",
        109},
       {{"convert", "--bogus"}, "The following argument was not expected: --bogus", 109},

@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 
 const std::string kMoreInfo = "Run with --help for more information.";
 const std::string kSubCommands =
-    "convert, degeneracy, drawing, drawing_info, info, permute, triangle_counting, "
+    "clustering, convert, degeneracy, drawing, drawing_info, info, permute, triangle_counting, "
     "triangle_counting_finger";
 
 TEST(Messages, EachRefusalKeepsItsFirstLineAndSaysWhatToDo) {
