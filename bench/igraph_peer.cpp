@@ -5,6 +5,8 @@
 //   igraph_peer triangles FILE   the number of triangles
 //   igraph_peer components FILE  the connected components; prints their number, the largest
 //                                and the time of igraph_connected_components alone
+//   igraph_peer transitivity FILE  3 triangles / wedges
+//   igraph_peer avglocal FILE    the mean local clustering coefficient (0 below degree 2)
 #include <igraph/igraph.h>
 
 #include <chrono>
@@ -29,11 +31,26 @@ void Components(const igraph_t& graph) {
   igraph_vector_int_destroy(&membership);
 }
 
+// The clustering jobs, with nodes of degree below 2 counted as 0, as clustering counts them.
+void PrintTransitivity(const igraph_t& graph) {
+  igraph_real_t transitivity = 0;
+  igraph_transitivity_undirected(&graph, &transitivity, IGRAPH_TRANSITIVITY_ZERO);
+  std::fprintf(stderr, "transitivity %.9f\n", transitivity);
+}
+
+void PrintAverageLocalClustering(const igraph_t& graph) {
+  igraph_real_t average = 0;
+  igraph_transitivity_avglocal_undirected(&graph, &average, IGRAPH_TRANSITIVITY_ZERO);
+  std::fprintf(stderr, "average clustering %.9f\n", average);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: igraph_peer read|coreness|triangles|components FILE\n");
+    std::fprintf(stderr,
+                 "usage: igraph_peer read|coreness|triangles|components|transitivity|avglocal "
+                 "FILE\n");
     return 2;
   }
   std::FILE* file = std::fopen(argv[2], "r");
@@ -63,6 +80,10 @@ int main(int argc, char** argv) {
     igraph_vector_destroy(&per_node);
   } else if (std::strcmp(argv[1], "components") == 0) {
     Components(graph);
+  } else if (std::strcmp(argv[1], "transitivity") == 0) {
+    PrintTransitivity(graph);
+  } else if (std::strcmp(argv[1], "avglocal") == 0) {
+    PrintAverageLocalClustering(graph);
   }
   igraph_destroy(&graph);
   return 0;

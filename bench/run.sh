@@ -149,6 +149,11 @@ bench_graph() {
       triangle_counting -i "$g.bin" :: "$PEER" triangles "$g.el"
   row "$name" "triangle_counting_finger (bin)" "Triangle counting" \
       triangle_counting_finger -i "$g.bin"
+  # clustering beside igraph's transitivity, then its average local clustering.
+  row "$name" "clustering (bin)" "Triangle counting" \
+      clustering -i "$g.bin" :: "$PEER" transitivity "$g.el"
+  row "$name" "clustering --per-node (bin)" "Triangle counting" \
+      clustering -i "$g.bin" --per-node "$g.clustering.txt" :: "$PEER" avglocal "$g.el"
   row "$name" "degeneracy -s (el)" "Degeneracy order" degeneracy -i "$g.el" -s "$g.deg"
   # The peer prints the time of igraph_connected_components alone beside its
   # whole process (target: "Connected components" at one thread ≤ 1/10 of it).
@@ -166,8 +171,8 @@ bench_graph() {
   # The 16-core as a graph of its own (target: at most the time of permute on
   # the same bin).
   row "$name" "subgraph --k-core 16 (bin→bin)" "Degeneracy order" \
-      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin"
-  rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.core.bin"
+      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin" "$g.clustering.txt"
+  rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.core.bin" "$g.clustering.txt"
 }
 
 for scale in $SCALES; do
@@ -262,6 +267,18 @@ targets() {
         BEGIN {
           if (p == "-" || c == "-" || m == "-") exit
           printf "- %s at %s: `convert --compact` %.2f× the plain reading (≤ 1.3×: %s), `--names` %.2f× (≤ 2.5×: %s)\n", g, n == 1 ? "1 thread" : n " threads", c / p, met(c <= 1.3 * p), m / p, met(m <= 2.5 * p)
+        }'
+    done
+  done
+  # clustering against triangle_counting on the same bin, at every count.
+  for graph in rmat20 uniform20; do
+    for n in $THREADS; do
+      read -r -a tc <<< "$(fig "$graph|triangle_counting (bin)|$n")"
+      read -r -a cl <<< "$(fig "$graph|clustering (bin)|$n")"
+      awk -v g="$graph" -v n="$n" -v a="${tc[0]}" -v b="${cl[0]}" '
+        BEGIN {
+          if (a == "-" || b == "-") exit
+          printf "- %s at %s: `clustering` %.2f× `triangle_counting` on the same bin (≤ 1.2×: %s)\n", g, n == 1 ? "1 thread" : n " threads", b / a, b <= 1.2 * a ? "met" : "**missed**"
         }'
     done
   done

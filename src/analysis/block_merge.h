@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "graph/graph.h"
 
@@ -13,9 +14,10 @@ namespace block_merge_detail {
 // Set bits of a 4-bit lane mask.
 constexpr uint8_t kLaneCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
-// Entries of a[0..3] equal to some entry of b[0..3]: all sixteen pairs at once,
-// b compared as loaded and rotated by one, two and three lanes.
-inline uint64_t CommonInBlocks(const node_t* a, const node_t* b) {
+// The lanes of a[0..3] equal to some entry of b[0..3], one bit each: all
+// sixteen pairs at once, b compared as loaded and rotated by one, two and three
+// lanes.
+inline int MatchedLanes(const node_t* a, const node_t* b) {
   const __m128i block_a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i block_b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
   const __m128i rotated_1 = _mm_shuffle_epi32(block_b, _MM_SHUFFLE(0, 3, 2, 1));
@@ -24,7 +26,7 @@ inline uint64_t CommonInBlocks(const node_t* a, const node_t* b) {
   const __m128i equal = _mm_or_si128(
       _mm_or_si128(_mm_cmpeq_epi32(block_a, block_b), _mm_cmpeq_epi32(block_a, rotated_1)),
       _mm_or_si128(_mm_cmpeq_epi32(block_a, rotated_2), _mm_cmpeq_epi32(block_a, rotated_3)));
-  return kLaneCount[_mm_movemask_ps(_mm_castsi128_ps(equal))];
+  return _mm_movemask_ps(_mm_castsi128_ps(equal));
 }
 
 }  // namespace block_merge_detail
@@ -42,8 +44,12 @@ struct BlockMerge {
 
   bool InBlocks() const { return i + 4 <= p && j + 4 <= q; }
 
-  void BlockStep() {
-    common += block_merge_detail::CommonInBlocks(a + i, b + j);
+  // found(x) for every common entry x of the blocks.
+  template <typename Found>
+  void BlockStep(Found&& found) {
+    const int lanes = block_merge_detail::MatchedLanes(a + i, b + j);
+    common += block_merge_detail::kLaneCount[lanes];
+    for (int rest = lanes; rest != 0; rest &= rest - 1) found(a[i + __builtin_ctz(rest)]);
     steps += 4;
     // The block whose last entry is not above the other's is done (both on a
     // tie). Without a branch: the difference of two 32-bit entries taken in 64
@@ -53,9 +59,14 @@ struct BlockMerge {
     i += 4 - (((end_b - end_a) >> 63) << 2);
     j += 4 - (((end_a - end_b) >> 63) << 2);
   }
+  void BlockStep() {
+    BlockStep([](node_t) {});
+  }
 
-  // The entry-by-entry phase, from where the blocks stopped.
-  void FinishEntries() {
+  // The entry-by-entry phase, from where the blocks stopped; found(x) for
+  // every common entry x.
+  template <typename Found>
+  void FinishEntries(Found&& found) {
     while (i < p && j < q) {
       ++steps;
       if (a[i] < b[j]) {
@@ -63,11 +74,15 @@ struct BlockMerge {
       } else if (a[i] > b[j]) {
         ++j;
       } else {
+        found(a[i]);
         ++common;
         ++i;
         ++j;
       }
     }
+  }
+  void FinishEntries() {
+    FinishEntries([](node_t) {});
   }
 
   const node_t* a = nullptr;
@@ -85,15 +100,68 @@ inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& co
   return merge.common;
 }
 
+// What a pool of merges does with the common entries it finds, beyond
+// counting them: nothing. A policy that names them (CornerCredit in
+// analysis/triangle_count.cpp) has kNamesEntries true, Found(x) for every
+// common entry x, and Retired(edge, common) with the Edge given to Add once
+// that merge is done.
+struct CountOnly {
+  static constexpr bool kNamesEntries = false;
+  struct Edge {};
+  void Found(node_t) {}
+  void Retired(const Edge&, uint64_t) {}
+};
+
 namespace block_merge_detail {
 
+// The block steps that found common entries, kept without a branch: every
+// step writes its block of the first list and the lanes that matched, and the
+// next write moves on only when one did. A branch on the lanes inside the
+// merges would be mispredicted at random and stall all four; the log is read
+// back in a loop of its own.
+class FoundLog {
+ public:
+  void Write(__m128i block, int lanes) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries_[used_]), block);
+    lanes_[used_] = static_cast<uint8_t>(lanes);
+    used_ += lanes != 0;
+  }
+  // Room for the four writes of one more round of steps.
+  bool HasRoom() const { return used_ + 4 <= kRecords; }
+
+  // found(x) for every logged entry, then empty.
+  template <typename Found>
+  void Drain(Found&& found) {
+    for (uint64_t r = 0; r < used_; ++r)
+      for (int rest = lanes_[r]; rest != 0; rest &= rest - 1)
+        found(entries_[r][__builtin_ctz(rest)]);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr uint64_t kRecords = 1024;
+  node_t entries_[kRecords][4];
+  uint8_t lanes_[kRecords];
+  uint64_t used_ = 0;
+};
+
+// The pool of a policy that only counts keeps no log.
+struct NoLog {
+  void Write(__m128i, int) {}
+  bool HasRoom() const { return true; }
+  template <typename Found>
+  void Drain(Found&&) {}
+};
+
 // Block steps of four merges at once, until one of them leaves its block
-// phase. Each merge's next position waits on the loads and comparison of its
-// previous step; four independent merges let the processor overlap those
-// waits. The state lives in locals so that it stays in registers: positions as
-// pointers, common entries summed in vector lanes, and the steps recovered at
-// the end from the advances and the ties (a tie advances both lists).
-inline void StepFourMerges(BlockMerge* merges) {
+// phase or the log fills. Each merge's next position waits on the loads and
+// comparison of its previous step; four independent merges let the processor
+// overlap those waits. The state lives in locals so that it stays in
+// registers: positions as pointers, common entries summed in vector lanes, and
+// the steps recovered at the end from the advances and the ties (a tie
+// advances both lists).
+template <typename Log>
+inline void StepFourMerges(BlockMerge* merges, Log& log) {
   const node_t* pa[4];
   const node_t* pb[4];
   const node_t* last_a[4];
@@ -121,6 +189,7 @@ inline void StepFourMerges(BlockMerge* merges) {
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
       common[l] = _mm_sub_epi32(common[l], equal);
+      log.Write(block_a, _mm_movemask_ps(_mm_castsi128_ps(equal)));
       ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
       const uint64_t end_a = pa[l][3];
       const uint64_t end_b = pb[l][3];
@@ -128,6 +197,7 @@ inline void StepFourMerges(BlockMerge* merges) {
       pb[l] += 4 - (((end_a - end_b) >> 63) << 2);
       all_in_blocks &= (pa[l] <= last_a[l]) & (pb[l] <= last_b[l]);
     }
+    all_in_blocks &= log.HasRoom();
   } while (all_in_blocks);
   for (int l = 0; l < 4; ++l) {
     BlockMerge& merge = merges[l];
@@ -146,36 +216,48 @@ inline void StepFourMerges(BlockMerge* merges) {
 }  // namespace block_merge_detail
 
 // Block merges run four at a time (see StepFourMerges); every merge takes
-// exactly the steps it takes alone.
+// exactly the steps it takes alone, and the policy hears of every common
+// entry and every merge done.
+template <typename Credit = CountOnly>
 class MergePool {
  public:
-  explicit MergePool(uint64_t& computation_size) : computation_size_(computation_size) {}
+  using Edge = typename Credit::Edge;
+
+  explicit MergePool(uint64_t& computation_size, Credit credit = {})
+      : computation_size_(computation_size), credit_(credit) {}
   MergePool(const MergePool&) = delete;
   MergePool& operator=(const MergePool&) = delete;
 
-  void Add(Span<node_t> a, Span<node_t> b) {
+  void Add(Span<node_t> a, Span<node_t> b, Edge edge = {}) {
     lanes_[used_] = BlockMerge(a, b);
+    edges_[used_] = edge;
     if (!lanes_[used_].InBlocks()) {
-      Retire(lanes_[used_]);
+      Retire(used_);
       return;
     }
     if (++used_ < kLanes) return;
-    block_merge_detail::StepFourMerges(lanes_);
-    for (uint64_t l = 0; l < used_;) {
-      if (lanes_[l].InBlocks()) {
-        ++l;
-      } else {
-        Retire(lanes_[l]);
-        lanes_[l] = lanes_[--used_];
+    // Until a lane is free: a full log stops the steps with all four in blocks.
+    do {
+      block_merge_detail::StepFourMerges(lanes_, log_);
+      log_.Drain([this](node_t x) { credit_.Found(x); });
+      for (uint64_t l = 0; l < used_;) {
+        if (lanes_[l].InBlocks()) {
+          ++l;
+        } else {
+          Retire(l);
+          --used_;
+          lanes_[l] = lanes_[used_];
+          edges_[l] = edges_[used_];
+        }
       }
-    }
+    } while (used_ == kLanes);
   }
 
   // Completes the merges still running; the common entries of all merges.
   uint64_t Finish() {
     for (uint64_t l = 0; l < used_; ++l) {
-      while (lanes_[l].InBlocks()) lanes_[l].BlockStep();
-      Retire(lanes_[l]);
+      while (lanes_[l].InBlocks()) lanes_[l].BlockStep([this](node_t x) { credit_.Found(x); });
+      Retire(l);
     }
     used_ = 0;
     return common_;
@@ -183,15 +265,22 @@ class MergePool {
 
  private:
   static constexpr uint64_t kLanes = 4;
+  using Log = std::conditional_t<Credit::kNamesEntries, block_merge_detail::FoundLog,
+                                 block_merge_detail::NoLog>;
 
-  void Retire(BlockMerge& merge) {
-    merge.FinishEntries();
+  void Retire(uint64_t l) {
+    BlockMerge& merge = lanes_[l];
+    merge.FinishEntries([this](node_t x) { credit_.Found(x); });
     common_ += merge.common;
     computation_size_ += merge.steps;
+    credit_.Retired(edges_[l], merge.common);
   }
 
   uint64_t& computation_size_;
+  Credit credit_;
+  Log log_;
   BlockMerge lanes_[kLanes];
+  Edge edges_[kLanes];
   uint64_t used_ = 0;
   uint64_t common_ = 0;
 };

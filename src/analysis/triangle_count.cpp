@@ -1,5 +1,7 @@
 #include "analysis/triangle_count.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -11,8 +13,10 @@
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
+#include "util/default_init_allocator.h"
 #include "util/first_error.h"
 #include "util/first_index_where.h"
+#include "util/for_each_block.h"
 #include "util/grains.h"
 #include "util/parallel.h"
 #include "util/phase.h"
@@ -108,11 +112,14 @@ std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uin
   return bounds;
 }
 
-// Runs visit(pool, a, b, computation) on the lists of every stored edge, in
-// chunks spread over the threads, and sums what the chunks found; the sums
-// do not depend on how the entries were split.
-template <typename Visit>
-TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
+// Runs visit(pool, lists, i, v, computation) on every stored edge (i, v), in
+// chunks spread over the threads, each chunk with its own pool of merges and
+// the policy credit() gives it, and sums what the chunks found; the sums do not
+// depend on how the entries were split. prepare() runs once the lists have
+// passed the survey.
+template <typename Visit, typename MakeCredit, typename Prepare>
+TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit credit,
+                                   Prepare prepare) {
   const ScopedPhase phase("counting triangles");
   const EntryLists lists(graph);
   ProgressReporter progress("Triangle counting");
@@ -122,6 +129,7 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
     progress.advance(survey.bad_entry);
     throw std::runtime_error(survey.message);
   }
+  prepare();
   const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
   uint64_t triangles = 0, computation = 0;
   FirstError error;
@@ -131,13 +139,13 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
     error.Run(c, [&] {
       const uint64_t begin = bounds[c], end = bounds[c + 1];
       uint64_t chunk_computation = 0;
-      MergePool merges(chunk_computation);
+      MergePool merges(chunk_computation, credit());
       uint64_t chunk_triangles = 0;
       lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
         // The survey saw v below the node count; a mapped file changed since
         // may hold another entry now, which must not index the offsets.
         CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
-        chunk_triangles += visit(merges, lists.List(i), lists.List(v), chunk_computation);
+        chunk_triangles += visit(merges, lists, i, v, chunk_computation);
       });
       chunk_triangles += merges.Finish();
       triangles += chunk_triangles;
@@ -149,25 +157,87 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   return TriangleCount{triangles, computation};
 }
 
+template <typename Visit>
+TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
+  return CountOverStoredEdges(
+      graph, visit, [] { return CountOnly{}; }, [] {});
+}
+
+// Credits each triangle found to its three corners, in the counts of the
+// thread that finds it: the common entry, and once the merge is done, the two
+// ends of the edge as many times as the merge found entries.
+struct CornerCredit {
+  static constexpr bool kNamesEntries = true;
+  struct Edge {
+    node_t first = 0, second = 0;
+  };
+  void Found(node_t x) { ++counts[x]; }
+  void Retired(const Edge& edge, uint64_t common) {
+    counts[edge.first] += common;
+    counts[edge.second] += common;
+  }
+  uint64_t* counts;
+};
+
 }  // namespace
 
 TriangleCount CountTrianglesByMerge(const Graph& graph) {
-  return CountOverStoredEdges(
-      graph, [](MergePool& merges, Span<node_t> a, Span<node_t> b, uint64_t&) -> uint64_t {
-        merges.Add(a, b);
-        return 0;
-      });
+  return CountOverStoredEdges(graph,
+                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
+                                 uint64_t&) -> uint64_t {
+                                merges.Add(lists.List(i), lists.List(v));
+                                return 0;
+                              });
 }
 
 TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
   return CountOverStoredEdges(graph,
-                              [](MergePool& merges, Span<node_t> first, Span<node_t> second,
+                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
                                  uint64_t& computation) -> uint64_t {
-                                const auto [a, b] = ShortAndLong(first, second);
+                                const auto [a, b] = ShortAndLong(lists.List(i), lists.List(v));
                                 if (MergeBoth(a, b)) {
                                   merges.Add(a, b);
                                   return 0;
                                 }
                                 return FingerSearch(a, b, computation);
                               });
+}
+
+std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
+  const uint64_t n = graph.size();
+  const uint64_t threads = ThreadCount();
+  // A count for every node on every thread, summed node by node at the end:
+  // each thread adds to its own, so that the hubs, which close most
+  // triangles, are not fought over.
+  std::vector<uint64_t, DefaultInitAllocator<uint64_t>> counts;
+  const auto prepare = [&] {
+    // Beside the graph and the survey's work by node: the threads' counts,
+    // then their sums.
+    CheckPeakFits("counting the triangles of every node", n,
+                  graph.HeldBytes() + (threads + 2) * n * sizeof(uint64_t));
+    counts.resize(threads * n);
+    ForEachBlock(threads * n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+      std::fill(counts.data() + begin, counts.data() + end, 0);
+    });
+  };
+  const auto credit = [&] {
+    return CornerCredit{counts.data() + uint64_t(omp_get_thread_num()) * n};
+  };
+  CountOverStoredEdges(
+      graph,
+      [](MergePool<CornerCredit>& merges, const EntryLists& lists, uint64_t i, node_t v,
+         uint64_t&) -> uint64_t {
+        merges.Add(lists.List(i), lists.List(v), {node_t(i), v});
+        return 0;
+      },
+      credit, prepare);
+  std::vector<uint64_t> triangles(n);
+  ForEachBlock(n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+    for (uint64_t v = begin; v < end; ++v) {
+      uint64_t sum = 0;
+      for (uint64_t t = 0; t < threads; ++t) sum += counts[t * n + v];
+      triangles[v] = sum;
+    }
+  });
+  return triangles;
 }

@@ -4,6 +4,7 @@
 // the lists of i and n, so a triangle a < b < c is counted once, at (a, b)
 // through c.
 #include <cstdint>
+#include <vector>
 
 #include "graph/graph.h"
 
@@ -26,3 +27,8 @@ TriangleCount CountTrianglesByMerge(const Graph& graph);
 // twice as long, else the block merge; computation counts the merges' steps
 // and, per search, every short-list entry looked at, probe and bisection step.
 TriangleCount CountTrianglesByFingerSearch(const Graph& graph);
+
+// The triangles of every node (those it is a corner of), from the block merges
+// of CountTrianglesByMerge, each triangle found credited to its three corners;
+// the same input, checks and progress. Their sum is three times the count.
+std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph);

@@ -25,8 +25,9 @@ TEST(CommandLine, ParserErrorsHaveTheirMessagesAndExitCodes) {
       {{}, "A subcommand is required", 106},
       {{"convert", el, "out.el", "extra"},
        "The following argument was not expected: extra\n'extra' is not a sub-command; the "
-       "sub-commands are: components, convert, degeneracy, drawing, drawing_info, info, permute, "
-       "subgraph, triangle_counting, triangle_counting_finger",
+       "sub-commands are: clustering, components, convert, degeneracy, drawing, drawing_info, "
+       "info, "
+       "permute, subgraph, triangle_counting, triangle_counting_finger",
        109},
       {{"convert", "--bogus"}, "The following argument was not expected: --bogus", 109},
       {{"convert", "-f", "EL", "-i", el}, "Could not convert: -f,--input-format = EL", 104},

@@ -195,4 +195,35 @@ TEST(DownloadedGraphs, RecompressedCopiesReadAsTheOriginal) {
   }
 }
 
+// The clustering of three of them against a separate Python script: the same
+// reading as above, the triangles of every node from the sets of larger
+// neighbours over every edge, 3 T / W as an exact fraction, and the average
+// of the local coefficients over all nodes (largest id + 1; 0 below degree 2)
+// summed with math.fsum. ca-GrQc's isolated ids count as nodes of
+// coefficient 0.
+TEST(DownloadedGraphs, ClusteringAtOneThreadAndAtThreeIsThatOfAnotherProgram) {
+  const struct {
+    const char* file;
+    const char *triangles, *wedges, *transitivity, *average;
+  } cases[] = {
+      {"facebook_combined.txt.gz", "1612010", "9314849", "0.519174278", "0.605546719"},
+      {"Email-Enron.txt.gz", "727044", "25566893", "0.085310796", "0.496982560"},
+      {"ca-GrQc.txt.gz", "48260", "229867", "0.629842474", "0.105979728"},
+  };
+  for (const auto& g : cases) {
+    const std::string path = Dataset(g.file);
+    if (!FileExists(path)) GTEST_SKIP() << "dataset not available: " << path;
+    for (const char* threads : {"1", "3"}) {
+      const RunResult run =
+          RunSgraph({"--quiet", "--lines", "-f", "el", "-t", threads, "-i", path, "clustering"});
+      ASSERT_EQ(run.exit_code, 0) << g.file << ": " << run.err;
+      const Lines lines = run.ErrLines();
+      EXPECT_EQ(Value(lines, "Triangles:"), g.triangles) << g.file;
+      EXPECT_EQ(Value(lines, "Wedges:"), g.wedges) << g.file;
+      EXPECT_EQ(Value(lines, "Transitivity:"), g.transitivity) << g.file;
+      EXPECT_EQ(Value(lines, "Average clustering:"), g.average) << g.file;
+    }
+  }
+}
+
 }  // namespace

@@ -86,6 +86,12 @@ TEST(JsonOutput, EachSubCommandsObjectHoldsItsResultLinesAtOneThreadAndAtThree) 
         {"Isolated nodes:", "isolated_nodes"},
         {"Components with edges:", "components_with_edges"}},
        false},
+      {"clustering",
+       {{"Triangles:", "triangles"},
+        {"Wedges:", "wedges"},
+        {"Transitivity:", "transitivity"},
+        {"Average clustering:", "average_clustering"}},
+       false},
   };
   for (const std::string& input : {Fixture("tiny.el"), dir / "random.el"}) {
     for (const auto& c : cases) {

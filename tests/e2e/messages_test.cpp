@@ -16,8 +16,8 @@ using Lines = std::vector<std::string>;
 
 const std::string kMoreInfo = "Run with --help for more information.";
 const std::string kSubCommands =
-    "components, convert, degeneracy, drawing, drawing_info, info, permute, subgraph, "
-    "triangle_counting, "
+    "clustering, components, convert, degeneracy, drawing, drawing_info, info, permute, "
+    "subgraph, triangle_counting, "
     "triangle_counting_finger";
 
 TEST(Messages, EachRefusalKeepsItsFirstLineAndSaysWhatToDo) {

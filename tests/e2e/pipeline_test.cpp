@@ -44,8 +44,8 @@ TEST(Pipeline, HelpListsTheSubCommandsInRegistrationOrder) {
   const std::string help = RunSgraph({"--help"}).out;
   size_t last = 0;
   for (const char* name :
-       {"convert ", "degeneracy ", "drawing ", "drawing_info ", "info ", "permute ", "subgraph ",
-        "triangle_counting ", "triangle_counting_finger "}) {
+       {"clustering ", "components ", "convert ", "degeneracy ", "drawing ", "drawing_info ",
+        "info ", "permute ", "subgraph ", "triangle_counting ", "triangle_counting_finger "}) {
     const size_t at = help.find("\n  " + std::string(name), last);
     ASSERT_NE(at, std::string::npos) << name;
     last = at + 1;

@@ -106,7 +106,7 @@ TEST(TriangleCommands, RefuseListsNotInOrientedForm) {
        {"Triangle counting: 3"}},
       {"target beyond the graph", {{1, 5}, {}}, BeyondTheGraph(5, 2), {"Triangle counting: 1"}},
   };
-  for (const char* command : {"triangle_counting", "triangle_counting_finger"}) {
+  for (const char* command : {"triangle_counting", "triangle_counting_finger", "clustering"}) {
     for (const auto& c : cases) {
       const CommandRun run = RunCommandOn(FromLists(c.lists), {command});
       EXPECT_EQ(run.error, c.error) << command << ": " << c.what;
@@ -150,7 +150,7 @@ TEST(TriangleCommands, RefuseTheFirstListNotStrictlyAscendingAtEveryThreadCount)
        BeyondTheGraph(20000, 20000), before_node_9000 + 3},
   };
   for (const auto& c : cases)
-    for (const char* command : {"triangle_counting", "triangle_counting_finger"})
+    for (const char* command : {"triangle_counting", "triangle_counting_finger", "clustering"})
       for (const unsigned threads : {1u, 3u, 8u}) {
         const ScopedThreads scoped(threads);
         const CommandRun run = RunCommandOn(FromLists(c.lists), {command});
