@@ -10,6 +10,7 @@
 #include "flag_options.h"
 #include "flags.h"
 #include "graph/graph.h"
+#include "io/decimal_fraction.h"
 #include "io/output.h"
 #include "io/output_file.h"
 
@@ -41,9 +42,9 @@ void PrintInfo() {
   PrintResultLine("Max degree:", std::to_string(summary.max_degree), kLabelWidth);
   // 2M / N and 2M / (N (N - 1)), in integers: the same digits on every machine.
   const unsigned __int128 ends = 2 * static_cast<unsigned __int128>(summary.edges);
-  PrintResultLine("Average degree:", RoundedDecimal(ends, n, 2), kLabelWidth);
+  PrintResultLine("Average degree:", FractionText(ends, n, 2), kLabelWidth);
   PrintResultLine(
-      "Density:", RoundedDecimal(ends, n < 2 ? 0 : static_cast<unsigned __int128>(n) * (n - 1), 9),
+      "Density:", FractionText(ends, n < 2 ? 0 : static_cast<unsigned __int128>(n) * (n - 1)),
       kLabelWidth);
   if (const RecordCounts* counts = graph->record_counts()) {
     PrintResultLine("Records:", std::to_string(counts->records), kLabelWidth);

@@ -46,19 +46,6 @@ void PrintResultColumns(const std::string& label, const std::vector<uint64_t>& v
   KeptLines().emplace_back(ResultKey(label), nlohmann::json(values).dump());
 }
 
-std::string RoundedDecimal(unsigned __int128 numerator, unsigned __int128 denominator,
-                           int decimals) {
-  unsigned __int128 scale = 1;
-  for (int d = 0; d < decimals; ++d) scale *= 10;
-  const unsigned __int128 units =
-      denominator == 0 ? 0 : (2 * numerator * scale + denominator) / (2 * denominator);
-  std::string fraction(decimals, '0');
-  unsigned __int128 rest = units % scale;
-  for (int d = decimals - 1; d >= 0; --d, rest /= 10)
-    fraction[d] = static_cast<char>('0' + rest % 10);
-  return std::to_string(static_cast<uint64_t>(units / scale)) + "." + fraction;
-}
-
 std::string ResultKey(const std::string& label) {
   std::string key;
   for (const char c : label) {

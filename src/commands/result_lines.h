@@ -14,13 +14,6 @@ void PrintResultLine(const std::string& label, const std::string& value, int lab
 void PrintResultColumns(const std::string& label, const std::vector<uint64_t>& values,
                         int label_width, int column_width);
 
-// numerator / denominator rounded half up to `decimals` decimals (1 to 19),
-// in integers so that every machine prints the same digits; 0 when the
-// denominator is 0. numerator * 10^decimals stays below 2^126 and the whole
-// part below 2^64.
-std::string RoundedDecimal(unsigned __int128 numerator, unsigned __int128 denominator,
-                           int decimals);
-
 // The key of a label in the JSON object: lower case, spaces and hyphens as
 // underscores, the colon dropped ("Self-loops dropped:" is
 // "self_loops_dropped").

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "io/decimal_fraction.h"
 #include "long_division.h"
 
 namespace {
@@ -28,10 +29,10 @@ TEST(ResultKey, LowerCaseWithUnderscoresAndNoColon) {
   for (const auto& c : cases) EXPECT_EQ(ResultKey(c.label), c.key) << c.label;
 }
 
-TEST(RoundedDecimal, AgreesWithLongDivisionRoundingHalfUp) {
+TEST(FractionText, AgreesWithLongDivisionRoundingHalfUp) {
   const struct {
     uint64_t numerator, denominator;
-    int decimals;
+    unsigned decimals;
     const char* text;
   } cases[] = {
       {12, 5, 2, "2.40"},
@@ -43,15 +44,15 @@ TEST(RoundedDecimal, AgreesWithLongDivisionRoundingHalfUp) {
       {UINT64_MAX, 1, 9, "18446744073709551615.000000000"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RoundedDecimal(c.numerator, c.denominator, c.decimals), c.text) << c.numerator;
+    EXPECT_EQ(FractionText(c.numerator, c.denominator, c.decimals), c.text) << c.numerator;
     EXPECT_EQ(LongDivision(c.numerator, c.denominator, c.decimals), c.text) << c.numerator;
   }
   std::mt19937_64 random(21);
   for (int round = 0; round < 20000; ++round) {
     const uint64_t denominator = random() >> (random() % 64);
     const uint64_t numerator = random() >> (random() % 64);
-    const int decimals = 1 + static_cast<int>(random() % 9);
-    ASSERT_EQ(RoundedDecimal(numerator, denominator, decimals),
+    const unsigned decimals = 1 + static_cast<unsigned>(random() % 9);
+    ASSERT_EQ(FractionText(numerator, denominator, decimals),
               LongDivision(numerator, denominator, decimals))
         << numerator << " / " << denominator << " to " << decimals;
   }
