@@ -40,6 +40,8 @@ class ThresholdPeeling {
 
   bool WavePending() const { return wave_size_ != 0; }
 
+  uint64_t WaveSize() const { return wave_size_; }
+
   // Removes the pending wave; the nodes it takes below k are the next.
   void RemoveWave() {
     uint64_t next_size = 0;
@@ -113,7 +115,7 @@ class ThresholdPeeling {
 
 }  // namespace
 
-std::vector<uint8_t> KCoreMembers(const Graph& graph, uint64_t k) {
+std::vector<uint8_t> KCoreMembers(const Graph& graph, uint64_t k, ProgressReporter* progress) {
   const ScopedPhase phase("computing core numbers");
   const node_t n = graph.size();
   // The checks of ComputeCoreNumbers, so that both refuse alike: beside the
@@ -125,6 +127,28 @@ std::vector<uint8_t> KCoreMembers(const Graph& graph, uint64_t k) {
   const node_t threshold = static_cast<node_t>(std::min<uint64_t>(k, ~node_t{0}));
   ThresholdPeeling peeling(EntryLists(graph), threshold);
   peeling.Start();
-  while (peeling.WavePending()) peeling.RemoveWave();
+  uint64_t removed = 0;
+  while (peeling.WavePending()) {
+    removed += peeling.WaveSize();
+    if (progress) progress->advance(peeling.WaveSize());
+    peeling.RemoveWave();
+  }
+  if (progress) progress->advance(n - removed);
   return peeling.Members();
+}
+
+uint64_t DegeneracyBelow(const Graph& graph, uint64_t k) {
+  if (graph.size() == 0) return 0;
+  // The 0-core is every node; no core reaches past the largest degree.
+  const EntryLists lists(graph);
+  uint64_t largest_degree = 0;
+  for (uint64_t u = 0; u < lists.nodes(); ++u)
+    largest_degree = std::max(largest_degree, lists.Degree(u));
+  uint64_t has_nodes = 0, empty = std::min(k, largest_degree + 1);
+  while (empty - has_nodes > 1) {
+    const uint64_t j = has_nodes + (empty - has_nodes) / 2;
+    const std::vector<uint8_t> core = KCoreMembers(graph, j);
+    (std::find(core.begin(), core.end(), uint8_t{1}) != core.end() ? has_nodes : empty) = j;
+  }
+  return has_nodes;
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "analysis/components.h"
-#include "analysis/core_numbers.h"
 #include "analysis/k_core.h"
 #include "commands/commands.h"
 #include "flag_options.h"
@@ -71,23 +70,21 @@ std::unique_ptr<Graph> OwnedBothWays(std::unique_ptr<Graph>& graph) {
   return nullptr;
 }
 
-// The nodes of core number at least k_core, peeled at that threshold alone;
-// an empty set, with a warning, beyond the degeneracy, which only then is
-// worth the core numbers. The progress lines are those of the core numbers.
+// The nodes of core number at least k_core, peeled at that threshold alone,
+// with the progress lines of the core numbers; an empty set, with a warning,
+// beyond the degeneracy, which only then is sought.
 std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph) {
   std::unique_ptr<Graph> both;
   if (!graph->ListsAreSymmetric()) both = OwnedBothWays(graph);
   const Graph& lists = both ? *both : *graph;
-  std::vector<uint8_t> keep = KCoreMembers(lists, k_core);
-  if (std::find(keep.begin(), keep.end(), uint8_t{1}) != keep.end()) {
-    ProgressReporter("Degeneracy order").advance(keep.size());
-    return keep;
+  std::vector<uint8_t> keep;
+  {
+    ProgressReporter progress("Degeneracy order");
+    keep = KCoreMembers(lists, k_core, &progress);
   }
-  const std::vector<node_t> cores = ComputeCoreNumbers(lists);
-  const uint64_t degeneracy = cores.empty() ? 0 : *std::max_element(cores.begin(), cores.end());
-  if (k_core > degeneracy)
+  if (k_core != 0 && std::find(keep.begin(), keep.end(), uint8_t{1}) == keep.end())
     std::cerr << "Warning: --k-core " << k_core << " is beyond the degeneracy of the graph ("
-              << degeneracy << "); the subgraph has no nodes\n"
+              << DegeneracyBelow(lists, k_core) << "); the subgraph has no nodes\n"
               << std::flush;
   return keep;
 }

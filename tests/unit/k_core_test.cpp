@@ -1,9 +1,11 @@
 // The k-core by peeling at one threshold against a plain queue peel, and
-// against the core numbers, on random graphs at one thread and at three.
+// against the core numbers, on random graphs at one thread and at three; the
+// degeneracy found for an empty k-core against the largest core number.
 #include "analysis/k_core.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -56,6 +58,7 @@ TEST(KCoreMembers, MatchAQueuePeelAndTheCoreNumbersAtOneThreadAndAtThree) {
     const Lists symmetric = SymmetricLists(c.nodes, edges);
     const InMemoryGraph graph = FromLists(symmetric);
     const std::vector<node_t> cores = ComputeCoreNumbers(graph);
+    const uint64_t degeneracy = cores.empty() ? 0 : *std::max_element(cores.begin(), cores.end());
     for (const uint64_t k :
          {uint64_t{0}, uint64_t{1}, uint64_t{3}, uint64_t{8}, uint64_t{20}, uint64_t{1} << 40}) {
       const std::vector<uint8_t> expected = QueuePeel(symmetric, k);
@@ -64,6 +67,9 @@ TEST(KCoreMembers, MatchAQueuePeelAndTheCoreNumbersAtOneThreadAndAtThree) {
         const ScopedThreads scoped(threads);
         ASSERT_EQ(KCoreMembers(graph, k), expected)
             << c.nodes << " nodes, k " << k << ", at " << threads;
+        if (std::find(expected.begin(), expected.end(), uint8_t{1}) == expected.end()) {
+          EXPECT_EQ(DegeneracyBelow(graph, k), degeneracy) << c.nodes << " nodes, k " << k;
+        }
       }
     }
   }
