@@ -5,8 +5,10 @@
 #include <numeric>
 #include <utility>
 
+#include "analysis/block_appender.h"
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
+#include "analysis/pending_steps.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
@@ -20,38 +22,6 @@ constexpr node_t kNone = 0xFFFFFFFF;
 
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
-
-// Steps owed to the counters of nodes, gathered per thread in a small table: a
-// hub that most lists hold then takes an atomic step about once per thread and
-// loop, not once per entry, and its counter does not bounce between caches.
-class PendingSteps {
- public:
-  PendingSteps() { std::fill_n(steps_, kSlots, node_t{0}); }
-
-  // One more step owed to x; the node that held its slot is handed to apply
-  // with its steps.
-  template <typename Apply>
-  void Add(node_t x, Apply&& apply) {
-    const uint64_t slot = (x * uint64_t{0x9E3779B1} >> 20) % kSlots;
-    if (steps_[slot] != 0 && nodes_[slot] != x) {
-      apply(nodes_[slot], steps_[slot]);
-      steps_[slot] = 0;
-    }
-    nodes_[slot] = x;
-    ++steps_[slot];
-  }
-
-  template <typename Apply>
-  void Drain(Apply&& apply) {
-    for (uint64_t slot = 0; slot < kSlots; ++slot)
-      if (steps_[slot] != 0) apply(nodes_[slot], steps_[slot]);
-  }
-
- private:
-  static constexpr uint64_t kSlots = 4096;
-  node_t nodes_[kSlots];
-  node_t steps_[kSlots];  // 0: the slot is free
-};
 
 // Whether the sequential peel runs to its end on these lists: no degree up to
 // the node count, no target beyond the graph, and every node listed as often
@@ -93,39 +63,6 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
   for (uint64_t u = 0; u < n; ++u) balanced = balanced && listed[u] == lists.Degree(u);
   return balanced;
 }
-
-// Appends nodes to a shared array from the threads of a parallel region: each
-// fills a small block of its own and reserves its room in one atomic step.
-class BlockAppender {
- public:
-  BlockAppender(std::vector<node_t>& array, uint64_t& tail) : array_(array.data()), tail_(tail) {}
-  ~BlockAppender() { Flush(); }
-  BlockAppender(const BlockAppender&) = delete;
-  BlockAppender& operator=(const BlockAppender&) = delete;
-
-  void Add(node_t x) {
-    block_[size_++] = x;
-    if (size_ == kBlock) Flush();
-  }
-
- private:
-  void Flush() {
-    uint64_t at;
-#pragma omp atomic capture
-    {
-      at = tail_;
-      tail_ += size_;
-    }
-    std::copy_n(block_, size_, array_ + at);
-    size_ = 0;
-  }
-
-  static constexpr uint64_t kBlock = 256;
-  node_t* array_;
-  uint64_t& tail_;
-  node_t block_[kBlock];
-  uint64_t size_ = 0;
-};
 
 // Peeling by levels k = 0, 1, ...: at level k every node of degree k goes,
 // in rounds; a round removes its nodes together and lowers their neighbours

@@ -1,5 +1,5 @@
 // subgraph: input in any form (read without BIDIRECTIONAL); the kept nodes of one selection (core
-// number at least K, from the parallel peel over both directions of every edge; the largest
+// number at least K, peeled at K over both directions of every edge; the largest
 // component; or a file of ids), then the subgraph they induce, renumbered in ascending old id.
 #include <algorithm>
 #include <iostream>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/components.h"
-#include "analysis/core_numbers.h"
+#include "analysis/k_core.h"
 #include "commands/commands.h"
 #include "flag_options.h"
 #include "flags.h"
@@ -55,33 +55,37 @@ std::unique_ptr<Graph> SortedBothWays(const Graph& graph) {
   return BuildGraphOfNodes(pairs, true, n, "Cleaning adj lists");
 }
 
-// The core number of every node, peeled over the lists of both ends. Lists
-// with each edge at its smaller end in ascending order (what the readers and
-// this tool's bin files hold) gain the other end's by a scatter, and the
-// subgraph is taken from them as they are; other lists are replaced by the
-// sorted lists of both ends, from which the subgraph is taken.
-std::vector<node_t> CoreNumbers(std::unique_ptr<Graph>& graph) {
-  if (graph->ListsAreSymmetric()) return ComputeCoreNumbers(*graph);
+// The lists of both ends of every edge. Lists with each edge at its smaller
+// end in ascending order (what the readers and this tool's bin files hold)
+// gain the other end's by a scatter, and the subgraph is taken from them as
+// they are; other lists are replaced by the sorted lists of both ends, from
+// which the subgraph is taken.
+std::unique_ptr<Graph> OwnedBothWays(std::unique_ptr<Graph>& graph) {
   if (ListsAreOrientedAscending(*graph)) {
-    const std::unique_ptr<Graph> both = ListsBothWays(*graph);
+    std::unique_ptr<Graph> both = ListsBothWays(*graph);
     ProgressReporter("Listing both directions").advance(both->edges());
-    return ComputeCoreNumbers(*both);
+    return both;
   }
   graph = SortedBothWays(*graph);
-  return ComputeCoreNumbers(*graph);
+  return nullptr;
 }
 
-// The nodes of core number at least k_core; an empty set, with a warning,
-// beyond the degeneracy.
+// The nodes of core number at least k_core, peeled at that threshold alone,
+// with the progress lines of the core numbers; an empty set, with a warning,
+// beyond the degeneracy, which only then is sought.
 std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph) {
-  const std::vector<node_t> cores = CoreNumbers(graph);
-  const uint64_t degeneracy = cores.empty() ? 0 : *std::max_element(cores.begin(), cores.end());
-  if (k_core > degeneracy)
+  std::unique_ptr<Graph> both;
+  if (!graph->ListsAreSymmetric()) both = OwnedBothWays(graph);
+  const Graph& lists = both ? *both : *graph;
+  std::vector<uint8_t> keep;
+  {
+    ProgressReporter progress("Degeneracy order");
+    keep = KCoreMembers(lists, k_core, &progress);
+  }
+  if (k_core != 0 && std::find(keep.begin(), keep.end(), uint8_t{1}) == keep.end())
     std::cerr << "Warning: --k-core " << k_core << " is beyond the degeneracy of the graph ("
-              << degeneracy << "); the subgraph has no nodes\n"
+              << DegeneracyBelow(lists, k_core) << "); the subgraph has no nodes\n"
               << std::flush;
-  std::vector<uint8_t> keep(cores.size());
-  for (uint64_t i = 0; i < cores.size(); ++i) keep[i] = cores[i] >= k_core;
   return keep;
 }
 

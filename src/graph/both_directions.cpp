@@ -1,12 +1,15 @@
 #include "graph/both_directions.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
-#include "util/counting_scatter.h"
+#include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
-#include "util/for_each_block.h"
 #include "util/grains.h"
 #include "util/parallel.h"
 
@@ -24,6 +27,19 @@ bool ListsAreOrientedAscending(const Graph& graph) {
   return first_bad == n;
 }
 
+namespace {
+
+// The first node of thread t's slice of the lists when `team` threads share
+// them about evenly by entries.
+uint64_t SliceStart(Span<edge_t> offsets, uint64_t t, uint64_t team) {
+  const uint64_t n = offsets.size() - 1;
+  if (t == team) return n;
+  const uint64_t first_entry = offsets[n] * t / team;
+  return std::lower_bound(offsets.begin(), offsets.end() - 1, first_entry) - offsets.begin();
+}
+
+}  // namespace
+
 std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
   const uint64_t n = oriented.size();
   const uint64_t entries = 2 * uint64_t{oriented.edges()};
@@ -36,20 +52,53 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
                 oriented.HeldBytes() + (entries + (n + 1) * (threads + 1)) * sizeof(edge_t));
   auto graph = std::make_unique<InMemoryGraph>();
   graph->targets_.resize(entries);
-  ScatterBuckets<edge_t> scatter(n, threads);
-  // Bucket u gets the nodes i < u listing u in item order, then item u's list.
-  scatter.Scatter(n, graph->targets_.data(), [&](uint64_t i, const auto& put) {
-    for (const node_t v : oriented.neighs(i)) {
-      put(v, static_cast<node_t>(i));
-      put(i, v);
-    }
-  });
   graph->offsets_.resize(n + 1);
-  edge_t* const offsets = graph->offsets_.data();
-  offsets[0] = 0;
-  ForEachBlock(n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
-    for (uint64_t u = begin; u < end; ++u) offsets[u + 1] = scatter.End(u);
-  });
   graph->symmetric_ = true;
+  if (n == 0) return graph;
+  const Span<edge_t> from = oriented.offset_data();
+  const Span<node_t> lists = oriented.edge_data();
+  edge_t* const offsets = graph->offsets_.data();
+  node_t* const to = graph->targets_.data();
+  // List u is the nodes listing u, in ascending order, then u's own list. Only
+  // the first part is scattered: cursors[t * n + u] counts, then places, the
+  // entries naming u in thread t's slice of the lists; the slices ascend, so
+  // each part does too. The own lists are copied whole.
+  std::vector<edge_t, DefaultInitAllocator<edge_t>> cursors(uint64_t{threads} * n);
+  std::vector<edge_t> chunk_starts(threads + 1, 0);
+#pragma omp parallel num_threads(threads)
+  {
+    const unsigned team = static_cast<unsigned>(omp_get_num_threads());
+    const unsigned t = static_cast<unsigned>(omp_get_thread_num());
+    const uint64_t first = SliceStart(from, t, team), last = SliceStart(from, t + 1, team);
+    edge_t* const mine = cursors.data() + t * n;
+    std::fill_n(mine, n, edge_t{0});
+    for (uint64_t e = from[first]; e < from[last]; ++e) ++mine[lists[e]];
+#pragma omp barrier
+    // The lists' places: thread t lays out its own chunk of the nodes from
+    // the sum of the chunks before it.
+    const uint64_t chunk_begin = n * t / team, chunk_end = n * (t + 1) / team;
+    edge_t sum = 0;
+    for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
+      sum += from[u + 1] - from[u];
+      for (unsigned s = 0; s < team; ++s) sum += cursors[s * n + u];
+    }
+    chunk_starts[t + 1] = sum;
+#pragma omp barrier
+#pragma omp single
+    for (unsigned s = 0; s < team; ++s) chunk_starts[s + 1] += chunk_starts[s];
+    edge_t place = chunk_starts[t];
+    for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
+      offsets[u] = place;
+      for (unsigned s = 0; s < team; ++s) place += std::exchange(cursors[s * n + u], place);
+      place += from[u + 1] - from[u];
+    }
+    if (t + 1 == team) offsets[n] = place;
+#pragma omp barrier
+    for (uint64_t i = first; i < last; ++i) {
+      const edge_t begin = from[i], end = from[i + 1];
+      std::copy(lists.begin() + begin, lists.begin() + end, to + offsets[i + 1] - (end - begin));
+      for (edge_t e = begin; e < end; ++e) to[mine[lists[e]]++] = static_cast<node_t>(i);
+    }
+  }
   return graph;
 }

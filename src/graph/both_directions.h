@@ -14,6 +14,7 @@ bool ListsAreOrientedAscending(const Graph& graph);
 // Node u's list becomes the nodes listing u, ascending, then its own list:
 // strictly ascending, each edge in the lists of both ends. The lists must be
 // oriented and ascending (ListsAreOrientedAscending). One stable counting
-// scatter of every entry both ways, the same at every thread count. Refuses
-// more entries than a graph holds.
+// scatter of every entry to the list of the node it names, beside a copy of
+// each list whole, the same at every thread count. Refuses more entries than
+// a graph holds.
 std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented);

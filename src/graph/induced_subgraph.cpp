@@ -1,5 +1,6 @@
 #include "graph/induced_subgraph.h"
 
+#include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "util/exclusive_scan.h"
 #include "util/for_each_block.h"
@@ -7,11 +8,12 @@
 
 namespace {
 
-// The entries of node i's list that stay: a kept target above i.
+// The entries of node i's list that stay: a kept target above i. The lists
+// are read straight from their arrays, a node at a time.
 template <typename Visit>
-void ForEachKeptEntry(const Graph& graph, const std::vector<uint8_t>& keep, uint64_t i,
+void ForEachKeptEntry(const EntryLists& lists, const std::vector<uint8_t>& keep, uint64_t i,
                       Visit&& visit) {
-  for (const node_t v : graph.neighs(i))
+  for (const node_t v : lists.List(i))
     if (v > i && keep[v] != 0) visit(v);
 }
 
@@ -19,6 +21,7 @@ void ForEachKeptEntry(const Graph& graph, const std::vector<uint8_t>& keep, uint
 
 InducedSubgraph BuildInducedSubgraph(const Graph& graph, const std::vector<uint8_t>& keep) {
   const uint64_t n = graph.size();
+  const EntryLists lists(graph);
   // The new ids, the old ids and the new offsets, at most a node each.
   CheckNodeArraysFit(n, 3 * sizeof(node_t));
   std::vector<node_t> new_ids(keep.begin(), keep.end());
@@ -34,7 +37,7 @@ InducedSubgraph BuildInducedSubgraph(const Graph& graph, const std::vector<uint8
       if (keep[i] == 0) continue;
       result.old_ids[new_ids[i]] = static_cast<node_t>(i);
       edge_t degree = 0;
-      ForEachKeptEntry(graph, keep, i, [&](node_t) { ++degree; });
+      ForEachKeptEntry(lists, keep, i, [&](node_t) { ++degree; });
       offsets[new_ids[i]] = degree;
     }
   });
@@ -47,7 +50,7 @@ InducedSubgraph BuildInducedSubgraph(const Graph& graph, const std::vector<uint8
     for (uint64_t i = begin; i < end; ++i) {
       if (keep[i] == 0) continue;
       edge_t place = offsets[new_ids[i]];
-      ForEachKeptEntry(graph, keep, i, [&](node_t v) { targets[place++] = new_ids[v]; });
+      ForEachKeptEntry(lists, keep, i, [&](node_t v) { targets[place++] = new_ids[v]; });
     }
   });
   result.graph = std::move(subgraph);
