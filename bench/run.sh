@@ -171,7 +171,7 @@ bench_graph() {
   # The 16-core as a graph of its own (target: at most the time of permute on
   # the same bin).
   row "$name" "subgraph --k-core 16 (bin→bin)" "Degeneracy order" \
-      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin" "$g.clustering.txt"
+      subgraph -i "$g.bin" --k-core 16 -o "$g.core.bin"
   rm -f "$g.out.bin" "$g.out.el" "$g.ppm" "$g.core.bin" "$g.clustering.txt"
 }
 
