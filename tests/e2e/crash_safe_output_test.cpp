@@ -104,15 +104,6 @@ std::string LastLine(const RunResult& run) {
   return lines.empty() ? "" : lines.back();
 }
 
-// The names in a folder, temporary files included, sorted.
-Lines FilesIn(const std::string& folder) {
-  Lines names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // 30000 edges on 5000 nodes: every output of it is well above the limits below.
 std::string BigGraph() {
   std::string text;

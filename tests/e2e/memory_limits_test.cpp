@@ -229,15 +229,6 @@ std::string Grid(const std::string& bad = "", uint64_t bad_after = 0) {
 // arrays.
 const std::string kSmallStacks = "export OMP_STACKSIZE=64K; ";
 
-// The names of the files in a folder.
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Under a 24 MB data limit the pair list cannot hold the grid: it grows to
 // what the limit leaves and refuses the pair past it, naming the bytes that
 // pair needs and those the limit left, mapped in order, mapped on three

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test, removed with everything in it at the end.
 #include <string>
+#include <vector>
 
 class TempDir {
  public:
@@ -20,3 +21,5 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in a folder, temporary files included, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);

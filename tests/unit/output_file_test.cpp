@@ -26,14 +26,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names FilesIn(const std::string& folder) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Both ways, each test once with either.
 class TempFileWays : public ::testing::TestWithParam<bool> {
  protected:

@@ -81,15 +81,6 @@ TEST(DecimalText, MixedValuesInArgumentOrder) {
             "\t12P6\n4294967295\n");
 }
 
-// The names in a folder.
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(OutputBuffer, HandsOnFullBlocksAtOnce) {
   TempDir dir;
   const std::string path = dir / "out";
