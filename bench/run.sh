@@ -312,7 +312,7 @@ targets() {
       }'
   done
   if [ "$BUSY" -gt 0 ]; then
-    for graph in rmat20 uniform20 rmat22; do
+    for graph in rmat18 rmat20 uniform20 rmat22; do
       for job in "triangle_counting (bin)" "convert el→bin"; do
         read -r -a one <<< "$(fig "$graph|$job|1")"
         read -r -a all <<< "$(fig "$graph|$job|$ALL")"
@@ -364,7 +364,7 @@ targets() {
   echo "| graph | job | threads | s | MiB | phase ms | peer s | peer MiB | peer s / ours |"
   echo "|---|---|---|---|---|---|---|---|---|"
   cat "$DATA/rows.tmp"
-  if [ -n "${FIGURES[rmat20|convert el→bin|1]:-}" ]; then
+  if [ -n "${FIGURES[rmat20|convert el→bin|1]:-}${FIGURES[rmat18|convert el→bin|1]:-}" ]; then
     echo
     echo "Targets, from the rows above. Absolute times: with a"
     echo "load average near or above the number of CPUs, a miss may be the load's"
