@@ -3,6 +3,8 @@
 // other error into its message on standard error (the line of what failed,
 // for some a second saying what to do) and a failed status (an allocation
 // failure into "Out of memory while <phase>").
+#include <sys/auxv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kOwnImage = "/proc/self/exe";
+
 // Waiting OpenMP threads sleep rather than spin unless the environment says
 // otherwise (OMP_WAIT_POLICY, or GOMP_SPINCOUNT, which the GNU runtime puts
 // above it): a thread spinning at a barrier takes the CPU that a working
@@ -28,11 +32,18 @@ namespace {
 // environment after the executable's .preinit_array runs), so the program
 // runs itself again with the variable set: the same executable, arguments,
 // descriptors and process. With the variable set the new image does not
-// exec again; if the exec fails, the run goes on as it is.
+// exec again; if the exec fails, the run goes on as it is. A program started
+// by naming the dynamic loader ("ld.so sgraph ...") is not this executable's
+// image, and is left as it is.
 void SleepWhileWaitingByDefault(char** argv) {
   if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+  const char* program = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  struct stat started, image;
+  if (program == nullptr || stat(program, &started) != 0 || stat(kOwnImage, &image) != 0 ||
+      started.st_dev != image.st_dev || started.st_ino != image.st_ino)
+    return;
   if (setenv("OMP_WAIT_POLICY", "passive", /*overwrite=*/0) != 0) return;
-  execv("/proc/self/exe", argv);
+  execv(kOwnImage, argv);
 }
 
 }  // namespace

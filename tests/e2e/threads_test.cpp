@@ -4,6 +4,7 @@
 // chunks and to print intermediate progress lines; and the thread option.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -284,7 +285,8 @@ std::string LastRuntimeSetting(const std::string& err, const std::string& name) 
 
 // Waiting threads sleep unless the environment says otherwise: the runtime
 // itself reports the setting, and a variable the user set wins. The run that
-// sets the default keeps its arguments and its standard input, a pipe.
+// sets the default keeps its arguments and its standard input, a pipe; one
+// started through the dynamic loader runs as it is.
 TEST(WaitPolicy, WaitingThreadsSleepByDefaultAndAnExplicitSettingWins) {
   const struct {
     std::string environment;
@@ -303,6 +305,12 @@ TEST(WaitPolicy, WaitingThreadsSleepByDefaultAndAnExplicitSettingWins) {
     EXPECT_EQ(LastRuntimeSetting(run.err, "GOMP_SPINCOUNT"), c.spin_count) << c.environment;
     EXPECT_NE(run.err.find("Triangles:   2\nComputation: 9\n"), std::string::npos) << c.environment;
   }
+  const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+  if (access(loader.c_str(), X_OK) != 0) return;
+  const RunResult run = RunSgraphInShell("unset OMP_WAIT_POLICY GOMP_SPINCOUNT; " + loader + " ",
+                                         {"-t", "2", "triangle_counting", Fixture("tiny.el")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ErrLines(), (std::vector<std::string>{"Triangles:   2", "Computation: 9"}));
 }
 
 }  // namespace
