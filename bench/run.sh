@@ -6,7 +6,8 @@
 #                                WITH_PEER=0 to leave the igraph peer out,
 #                                KINDS="rmat uniform", the generated graphs,
 #                                BENCH_JOBS='regex' to run only the jobs it matches,
-#                                BENCH_OUT=file for the record (bench/results.md)
+#                                BENCH_OUT=file for the record (bench/results.md),
+#                                BUSY=N: N busy loops of another program beside every run
 # Writes bench/results.md, the record of the figures (with the machine, the
 # compiler, the flags and the date), and prints it.
 set -euo pipefail
@@ -25,7 +26,18 @@ WITH_PEER=${WITH_PEER:-1}
 BENCH_JOBS=${BENCH_JOBS:-}
 KINDS=${KINDS:-rmat uniform}
 OUT=${BENCH_OUT:-bench/results.md}
+BUSY=${BUSY:-0}
 mkdir -p "$DATA"
+
+# BUSY=N: N processes of another program that never wait, beside every run, as
+# on a machine shared with busy jobs; stopped when the script ends.
+BUSY_PIDS=()
+stop_busy() { [ ${#BUSY_PIDS[@]} -eq 0 ] || kill "${BUSY_PIDS[@]}" 2>/dev/null || true; }
+trap stop_busy EXIT
+for ((b = 0; b < BUSY; b++)); do
+  sh -c 'while :; do :; done' &
+  BUSY_PIDS+=($!)
+done
 
 # median of the numbers on standard input
 median() { sort -g | awk '{v[NR]=$1} END{print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
@@ -136,6 +148,7 @@ bench_graph() {
   "$SGRAPH" convert -i "$g.el" -o "$g.bin" 2>/dev/null
   row "$name" "convert el→bin" "Cleaning adj lists" convert -i "$g.el" -o "$g.out.bin" \
       :: "$PEER" read "$g.el"
+  row "$name" "convert el→bin, writing" "Writing output" convert -i "$g.el" -o "$g.out.bin"
   row "$name" "convert bin→el" - convert -i "$g.bin" -o "$g.out.el"
   row "$name" "convert el→el" - convert -i "$g.el" -o "$g.out.el"
   # The id modes beside the plain reading of the same text (targets: --compact
@@ -282,6 +295,35 @@ targets() {
         }'
     done
   done
+  # Writing: the bin's "Writing output" phase and bin→el at every CPU against
+  # one thread; beside busy processes (BUSY), no job slower on every CPU than
+  # on one.
+  for graph in rmat20 rmat22; do
+    read -r -a wone <<< "$(fig "$graph|convert el→bin, writing|1")"
+    read -r -a wall <<< "$(fig "$graph|convert el→bin, writing|$ALL")"
+    read -r -a tone <<< "$(fig "$graph|convert bin→el|1")"
+    read -r -a tall <<< "$(fig "$graph|convert bin→el|$ALL")"
+    awk -v g="$graph" -v n="$ALL" -v w1="${wone[2]}" -v wa="${wall[2]}" -v t1="${tone[0]}" \
+        -v ta="${tall[0]}" '
+      function met(ok) { return ok ? "met" : "**missed**" }
+      BEGIN {
+        if (w1 != "-" && wa != "-" && w1 > 0) printf "- %s: \"Writing output\" of the bin %d ms at 1 thread, %d ms at %d (%.2f×; ≤ 0.3×: %s)\n", g, w1, wa, n, wa / w1, met(wa <= 0.3 * w1)
+        if (t1 != "-" && ta != "-" && t1 > 0) printf "- %s: `convert bin→el` %.2f s at 1 thread, %.2f s at %d (%.2f×; ≤ 0.35×: %s)\n", g, t1, ta, n, ta / t1, met(ta <= 0.35 * t1)
+      }'
+  done
+  if [ "$BUSY" -gt 0 ]; then
+    for graph in rmat18 rmat20 uniform20 rmat22; do
+      for job in "triangle_counting (bin)" "convert el→bin"; do
+        read -r -a one <<< "$(fig "$graph|$job|1")"
+        read -r -a all <<< "$(fig "$graph|$job|$ALL")"
+        awk -v g="$graph" -v j="$job" -v n="$ALL" -v b="$BUSY" -v s1="${one[0]}" -v sa="${all[0]}" '
+          BEGIN {
+            if (s1 == "-" || sa == "-") exit
+            printf "- %s beside %d busy processes, `%s`: %.2f s at 1 thread, %.2f s at %d (not slower: %s)\n", g, b, j, s1, sa, n, sa <= s1 ? "met" : "**missed**"
+          }'
+      done
+    done
+  fi
   # Cost grows with the work: rmat22 holds 4.5× the records of rmat20.
   if [ -n "${FIGURES[rmat22|convert el→bin|1]:-}" ]; then
     for n in 1 "$ALL"; do
@@ -305,6 +347,7 @@ targets() {
   echo "- Command: ${MAKELEVEL:+\`make bench\`, which runs }\`bench/run.sh $BUILD\` with SCALES=\"$SCALES\" RUNS=$RUNS THREADS=\"$THREADS\" WITH_PEER=$WITH_PEER KINDS=\"$KINDS\"${BENCH_JOBS:+ BENCH_JOBS='$BENCH_JOBS'}"
   echo "- Machine: ${cpu}${hypervisor:+ (virtual machine, $hypervisor)}, $(nproc) CPUs (\`nproc\`), $threads thread per core, L3 $l3; $(free -g | awk '/Mem:/{print $2}') GiB of memory (\`free -g\`); Linux $(uname -r)"
   echo "- Load average (1, 5, 15 min): $load_start at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; the machine is shared"
+  [ "$BUSY" = 0 ] || echo "- Beside every run: $BUSY busy processes of another program (\`sh -c 'while :; do :; done'\`, BUSY=$BUSY)"
   echo "- Compiler: $compiler"
   echo "- Build: CMAKE_BUILD_TYPE=$build_type, \`$flags\` (sgraph and the peer)"
   echo "- Peer: igraph from Debian's libigraph-dev $igraph"
@@ -321,7 +364,7 @@ targets() {
   echo "| graph | job | threads | s | MiB | phase ms | peer s | peer MiB | peer s / ours |"
   echo "|---|---|---|---|---|---|---|---|---|"
   cat "$DATA/rows.tmp"
-  if [ -n "${FIGURES[rmat20|convert el→bin|1]:-}" ]; then
+  if [ -n "${FIGURES[rmat20|convert el→bin|1]:-}${FIGURES[rmat18|convert el→bin|1]:-}" ]; then
     echo
     echo "Targets, from the rows above. Absolute times: with a"
     echo "load average near or above the number of CPUs, a miss may be the load's"

@@ -3,6 +3,11 @@
 // other error into its message on standard error (the line of what failed,
 // for some a second saying what to do) and a failed status (an allocation
 // failure into "Out of memory while <phase>").
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -13,7 +18,38 @@
 #include "io/output.h"
 #include "util/phase.h"
 
+namespace {
+
+constexpr const char* kOwnImage = "/proc/self/exe";
+
+// Waiting OpenMP threads sleep rather than spin unless the environment says
+// otherwise (OMP_WAIT_POLICY, or GOMP_SPINCOUNT, which the GNU runtime puts
+// above it): a thread spinning at a barrier takes the CPU that a working
+// thread of this run, or another program on the machine, needs, and on a
+// loaded machine runs on every CPU were several times slower than on one.
+// The GNU runtime reads its variables once, when it is loaded, before main
+// and before any code of this program can set them (libc resets the
+// environment after the executable's .preinit_array runs), so the program
+// runs itself again with the variable set: the same executable, arguments,
+// descriptors and process. With the variable set the new image does not
+// exec again; if the exec fails, the run goes on as it is. A program started
+// by naming the dynamic loader ("ld.so sgraph ...") is not this executable's
+// image, and is left as it is.
+void SleepWhileWaitingByDefault(char** argv) {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr) return;
+  const char* program = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  struct stat started, image;
+  if (program == nullptr || stat(program, &started) != 0 || stat(kOwnImage, &image) != 0 ||
+      started.st_dev != image.st_dev || started.st_ino != image.st_ino)
+    return;
+  if (setenv("OMP_WAIT_POLICY", "passive", /*overwrite=*/0) != 0) return;
+  execv(kOwnImage, argv);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  SleepWhileWaitingByDefault(argv);
   GuardRun();
   try {
     if (const std::optional<int> parser_status = RunCommandLine(argc, argv)) return *parser_status;

@@ -4,6 +4,7 @@
 // chunks and to print intermediate progress lines; and the thread option.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -269,6 +270,47 @@ TEST(ThreadOption, ThreadsTheSystemCannotStartAreRefusedBeforeTheWork) {
         << c.limits;
     EXPECT_TRUE(run.Progress().empty()) << c.limits;
   }
+}
+
+// The value of the OpenMP runtime's last line "  <name> = '<value>'" (each
+// image of the program that loads it prints its settings under
+// OMP_DISPLAY_ENV), or "" without one.
+std::string LastRuntimeSetting(const std::string& err, const std::string& name) {
+  const std::string start = "  " + name + " = '";
+  const size_t at = err.rfind(start);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + start.size();
+  return err.substr(begin, err.find('\'', begin) - begin);
+}
+
+// Waiting threads sleep unless the environment says otherwise: the runtime
+// itself reports the setting, and a variable the user set wins. The run that
+// sets the default keeps its arguments and its standard input, a pipe; one
+// started through the dynamic loader runs as it is.
+TEST(WaitPolicy, WaitingThreadsSleepByDefaultAndAnExplicitSettingWins) {
+  const struct {
+    std::string environment;
+    std::string policy, spin_count;
+  } cases[] = {
+      {"unset OMP_WAIT_POLICY GOMP_SPINCOUNT; ", "PASSIVE", "0"},
+      {"unset GOMP_SPINCOUNT; export OMP_WAIT_POLICY=active; ", "ACTIVE", "30000000000"},
+      {"unset OMP_WAIT_POLICY; export GOMP_SPINCOUNT=1000; ", "PASSIVE", "1000"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunSgraphInShell(
+        c.environment + "cat '" + Fixture("tiny.el") + "' | OMP_DISPLAY_ENV=verbose ",
+        {"-t", "2", "-f", "el", "triangle_counting"});
+    EXPECT_EQ(run.exit_code, 0) << c.environment << run.err;
+    EXPECT_EQ(LastRuntimeSetting(run.err, "OMP_WAIT_POLICY"), c.policy) << c.environment;
+    EXPECT_EQ(LastRuntimeSetting(run.err, "GOMP_SPINCOUNT"), c.spin_count) << c.environment;
+    EXPECT_NE(run.err.find("Triangles:   2\nComputation: 9\n"), std::string::npos) << c.environment;
+  }
+  const std::string loader = "/lib64/ld-linux-x86-64.so.2";
+  if (access(loader.c_str(), X_OK) != 0) return;
+  const RunResult run = RunSgraphInShell("unset OMP_WAIT_POLICY GOMP_SPINCOUNT; " + loader + " ",
+                                         {"-t", "2", "triangle_counting", Fixture("tiny.el")});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ErrLines(), (std::vector<std::string>{"Triangles:   2", "Computation: 9"}));
 }
 
 }  // namespace
