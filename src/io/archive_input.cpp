@@ -74,6 +74,20 @@ Archive ArchiveOf(const unsigned char* bytes, uint64_t size) {
   return Archive::kNone;
 }
 
+bool StartsCleanArchive(Archive kind, const unsigned char* bytes, uint64_t size) {
+  struct archive* archive = archive_read_new();
+  if (archive == nullptr) throw std::bad_alloc();
+  if (kind == Archive::kZip)
+    archive_read_support_format_zip_streamable(archive);
+  else
+    archive_read_support_format_tar(archive);
+  struct archive_entry* entry = nullptr;
+  const bool clean = archive_read_open_memory(archive, bytes, size) == ARCHIVE_OK &&
+                     archive_read_next_header(archive, &entry) >= ARCHIVE_WARN;
+  archive_read_free(archive);
+  return clean;
+}
+
 const char* ArchiveName(Archive kind) { return kind == Archive::kZip ? "zip" : "tar"; }
 
 void SetGraphMemberRule(bool (*is_graph_file)(const std::string& path)) {
@@ -93,9 +107,11 @@ ssize_t SupplyArchiveBytes(struct archive*, void* member, const void** buffer) {
     self.block_.resize(kInputBlockBytes);
     const size_t got = self.read_(self.block_.data(), self.block_.size());
     self.block_.resize(got);
+    if (got == 0) self.input_ended_ = true;
     return static_cast<ssize_t>(got);
   } catch (...) {
     self.error_ = std::current_exception();
+    self.input_failed_ = true;
     return -1;
   }
 }
@@ -135,7 +151,8 @@ bool ArchiveMember::NextFile() {
     struct archive_entry* entry = nullptr;
     const int status = archive_read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) return false;
-    if (status < ARCHIVE_WARN) Fail();
+    // ARCHIVE_RETRY: a damaged header, which libarchive would skip.
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) Fail();
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* path = archive_entry_pathname(entry);
     path_ = path != nullptr ? path : "";
@@ -154,6 +171,17 @@ size_t ArchiveMember::Read(unsigned char* into, size_t n) {
   ended_ = true;
   if (list_at_end_ && wanted_.empty()) ListRest();
   return 0;
+}
+
+void ArchiveMember::CheckRestOfMember() {
+  StopAtMemberEnd();
+  std::vector<unsigned char> rest(kInputBlockBytes);
+  try {
+    while (Read(rest.data(), rest.size()) != 0) {
+    }
+  } catch (const std::runtime_error&) {
+    if (!truncated_ && !input_failed_) throw;  // the input's own check comes next
+  }
 }
 
 void ArchiveMember::ListRest() {
@@ -176,7 +204,10 @@ void ArchiveMember::Fail() {
   if (!error_) {
     const char* text = archive_error_string(archive_);
     const std::string said = text != nullptr ? text : "unreadable";
-    const bool truncated = said.find("runcated") != std::string::npos;
+    // libarchive asks for more only when it needs more: a failure after the
+    // input ended is the archive cut short, whatever its text says.
+    const bool truncated = input_ended_ || said.find("runcated") != std::string::npos;
+    truncated_ = truncated;
     error_ = std::make_exception_ptr(
         std::runtime_error(std::string(truncated ? "Truncated " : "Invalid ") + ArchiveName(kind_) +
                            " data: " + file_name_ + (truncated ? "" : ": " + ShownBytes(said))));

@@ -28,6 +28,11 @@ constexpr size_t kArchiveMagicBytes = 512;
 // keeps text that happens to hold "ustar" at offset 257 a text.
 Archive ArchiveOf(const unsigned char* bytes, uint64_t size);
 
+// Whether bytes[0, size), all of a file, begin an archive of that kind whose
+// first header libarchive reads: the four bytes of a zip header alone can be a
+// binary file's count.
+bool StartsCleanArchive(Archive kind, const unsigned char* bytes, uint64_t size);
+
 // "tar" or "zip".
 const char* ArchiveName(Archive kind);
 
@@ -61,8 +66,14 @@ class ArchiveMember {
   // error is thrown again by each later call.
   size_t Read(unsigned char* into, size_t n);
 
+  // After a reader failed on the member's bytes, which damaged data may have
+  // caused before its check value came (a zip member's CRC): reads the rest of
+  // the member and throws its "Invalid <kind> data: ..." if it does not
+  // decode. Its end is not the archive's: the rest is not listed. A cut is no
+  // damage of the bytes before it, and is not thrown.
+  void CheckRestOfMember();
   // Makes Read() return 0 at the member's end without listing the rest: for
-  // the damage check after a failed reader, whose error stands.
+  // the check of a compressed member's stream before CheckRestOfMember().
   void StopAtMemberEnd() { list_at_end_ = false; }
 
  private:
@@ -81,9 +92,12 @@ class ArchiveMember {
   std::string wanted_;
   std::vector<unsigned char> block_;  // the bytes last handed to libarchive
   bool head_pending_ = true;          // block_ holds the archive's first bytes
+  bool input_ended_ = false;          // libarchive asked for more at the end of the input
   std::exception_ptr error_;          // thrown again by every later call
   std::string path_;
   bool list_at_end_ = true;
+  bool truncated_ = false;     // the error is the archive cut short
+  bool input_failed_ = false;  // the error is the input's (its decompression)
   bool ended_ = false;
   // The files met so far, for the refusals: the first few names, and counts.
   std::vector<std::string> files_, graph_files_;

@@ -100,12 +100,24 @@ class InputStream {
     return archive_->path();
   }
 
-  bool Compressed() const { return decompressor_ != nullptr || member_decompressor_ != nullptr; }
-  // The member's stream first: its end is not the end of the archive's.
+  // Whether damage that a reader's error may stand for can be found after it:
+  // a check value of the decompression, or of an archive's member.
+  bool Compressed() const { return decompressor_ != nullptr || archive_ != nullptr; }
+  // The innermost layer first: the member's stream, the member; but damage of
+  // the file's decompression wins over the member's errors, which it causes.
   void CheckRestOfStream() {
-    if (archive_ != nullptr) archive_->StopAtMemberEnd();
-    if (member_decompressor_ != nullptr) member_decompressor_->CheckRestOfStream();
+    std::exception_ptr member_damage;
+    if (archive_ != nullptr) {
+      archive_->StopAtMemberEnd();
+      try {
+        if (member_decompressor_ != nullptr) member_decompressor_->CheckRestOfStream();
+        archive_->CheckRestOfMember();
+      } catch (const std::runtime_error&) {
+        member_damage = std::current_exception();
+      }
+    }
     if (decompressor_ != nullptr) decompressor_->CheckRestOfStream();
+    if (member_damage) std::rethrow_exception(member_damage);
   }
 
   // What was read, for info; empty kind for plain input.

@@ -191,7 +191,8 @@ TEST(DownloadedGraphs, RecompressedCopiesReadAsTheOriginal) {
     recompressed.insert(recompressed.begin() + 4, {"-i", copy});
     const RunResult run = RunSgraph(recompressed);
     ASSERT_EQ(run.exit_code, 0) << tool << ": " << run.err;
-    EXPECT_EQ(run.ErrLines(), expected.ErrLines()) << tool;
+    EXPECT_EQ(MessageLines(WithoutInputLine(run.err)), MessageLines(WithoutInputLine(expected.err)))
+        << tool;
   }
 }
 
