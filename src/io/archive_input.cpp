@@ -98,13 +98,14 @@ void SetGraphMemberRule(bool (*is_graph_file)(const std::string& path)) {
 // input. An error of the input is kept, to be thrown once libarchive returns.
 ssize_t SupplyArchiveBytes(struct archive*, void* member, const void** buffer) {
   auto& self = *static_cast<ArchiveMember*>(member);
-  *buffer = self.block_.data();
   if (self.head_pending_) {
     self.head_pending_ = false;
+    *buffer = self.block_.data();
     return static_cast<ssize_t>(self.block_.size());
   }
   try {
     self.block_.resize(kInputBlockBytes);
+    *buffer = self.block_.data();  // where it is once it has room for a block
     const size_t got = self.read_(self.block_.data(), self.block_.size());
     self.block_.resize(got);
     if (got == 0) self.input_ended_ = true;
