@@ -75,7 +75,10 @@ std::unique_ptr<Graph> Graph::Read(int options) {
   struct CloseAhead {
     ~CloseAhead() { CloseInputOpenedAhead(); }
   } close_ahead;
-  if (format.empty()) format = FormatFromMemberName(OpenInputAhead());
+  if (format.empty() || !flags::member.empty()) {
+    const std::string member = OpenInputAhead();  // refuses --member beside input of no archive
+    if (format.empty()) format = FormatFromMemberName(member);
+  }
   if (format.empty())
     throw std::runtime_error(
         "Could not detect input format: !format.empty()\nName the input format with -f (one of " +

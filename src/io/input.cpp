@@ -93,11 +93,13 @@ class InputStream {
     if (!started_) Start();
   }
   // An archive's member, or empty: for the choice of the format. The errors
-  // of a damaged archive are thrown here, for no format is chosen without it.
+  // of a damaged archive are thrown here, for no format is chosen without it,
+  // and so is the refusal of --member beside input of no archive, which a
+  // binary reader would not meet.
   std::string ArchiveMemberPath() const {
-    if (archive_kind_ == Archive::kNone) return "";
+    if (archive_kind_ == Archive::kNone && flags::member.empty()) return "";
     if (pending_) std::rethrow_exception(pending_);
-    return archive_->path();
+    return archive_kind_ == Archive::kNone ? "" : archive_->path();
   }
 
   // Whether damage that a reader's error may stand for can be found after it:

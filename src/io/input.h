@@ -124,7 +124,8 @@ GraphInput SetupGraphInput();
 // Opens the input before its reader is known, for the format to be chosen by
 // the name of an archive's member: returns the member's path, or empty when
 // the input is no archive, cannot be opened (its reader then fails as it
-// would) or is a terminal. Throws the errors of a damaged archive. The next
+// would) or is a terminal. Throws the errors of a damaged archive, and with
+// flags::member the refusal of input that is no archive. The next
 // SetupGraphInput() takes this input; CloseInputOpenedAhead() closes it when
 // no text reader did (the binary readers map the file themselves).
 std::string OpenInputAhead();

@@ -182,7 +182,8 @@ TEST(ArchiveInput, TheMemberIsTheOneGraphFileOrTheOneNamedElseTheMembersAreListe
 }
 
 TEST(ArchiveInput, MemberOfInputThatIsNoArchiveIsRefused) {
-  for (const std::string& name : {std::string("tiny.el"), std::string("tiny.mtx")}) {
+  for (const std::string& name :
+       {std::string("tiny.el"), std::string("tiny.mtx"), std::string("tiny.bin")}) {
     const RunResult run = RunSgraph({"--member", "g.el", "info", "-i", Fixture(name)});
     EXPECT_EQ(run.exit_code, 1) << name;
     EXPECT_EQ(run.ErrLines(), Lines{"--member names a member of an archive, but " + Fixture(name) +
