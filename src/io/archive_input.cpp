@@ -131,10 +131,11 @@ ArchiveMember::ArchiveMember(Archive kind, std::vector<unsigned char> head,
   else
     archive_read_support_format_tar(archive_);
   if (archive_read_open(archive_, this, nullptr, SupplyArchiveBytes, nullptr) != ARCHIVE_OK) Fail();
-  while (NextFile()) {
-    const bool chosen =
-        wanted_.empty() ? graph_member_rule(path_) : WithoutDotSlash(path_) == wanted_;
-    if (chosen) return;
+  for (std::string path; NextFile(path);) {
+    if (wanted_.empty() ? graph_member_rule(path) : WithoutDotSlash(path) == wanted_) {
+      path_ = path;
+      return;
+    }
     if (archive_read_data_skip(archive_) != ARCHIVE_OK) Fail();
   }
   const std::string files = file_count_ == 0 ? "it holds no files"
@@ -147,7 +148,7 @@ ArchiveMember::ArchiveMember(Archive kind, std::vector<unsigned char> head,
 
 ArchiveMember::~ArchiveMember() { archive_read_free(archive_); }
 
-bool ArchiveMember::NextFile() {
+bool ArchiveMember::NextFile(std::string& path) {
   for (;;) {
     struct archive_entry* entry = nullptr;
     const int status = archive_read_next_header(archive_, &entry);
@@ -155,10 +156,10 @@ bool ArchiveMember::NextFile() {
     // ARCHIVE_RETRY: a damaged header, which libarchive would skip.
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) Fail();
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
-    const char* path = archive_entry_pathname(entry);
-    path_ = path != nullptr ? path : "";
-    Note(files_, file_count_, path_);
-    if (graph_member_rule(path_)) Note(graph_files_, graph_file_count_, path_);
+    const char* stored = archive_entry_pathname(entry);
+    path = stored != nullptr ? stored : "";
+    Note(files_, file_count_, path);
+    if (graph_member_rule(path)) Note(graph_files_, graph_file_count_, path);
     return true;
   }
 }
@@ -186,10 +187,8 @@ void ArchiveMember::CheckRestOfMember() {
 }
 
 void ArchiveMember::ListRest() {
-  const std::string member = path_;
-  while (NextFile())
+  for (std::string path; NextFile(path);)
     if (archive_read_data_skip(archive_) != ARCHIVE_OK) Fail();
-  path_ = member;
   if (graph_file_count_ > 1) {
     try {
       Refuse("holds several graph files: " + NameList(graph_files_, graph_file_count_) +

@@ -78,8 +78,9 @@ class ArchiveMember {
 
  private:
   friend ssize_t SupplyArchiveBytes(struct archive*, void* member, const void** buffer);
-  // The next header of a regular file, or false at the end of the archive.
-  bool NextFile();
+  // The next header of a regular file and its path, noted for the refusals;
+  // false at the end of the archive.
+  bool NextFile(std::string& path);
   [[noreturn]] void Fail();
   [[noreturn]] void Refuse(const std::string& what) const;
   // The rest of the archive's files listed; a second graph member refused.
