@@ -127,16 +127,17 @@ ArchiveMember::ArchiveMember(Archive kind, std::vector<unsigned char> head,
       block_(std::move(head)) {
   if (archive_ == nullptr) throw std::bad_alloc();
   if (kind == Archive::kZip)
-    archive_read_support_format_zip_streamable(archive_);
+    archive_read_support_format_zip_streamable(archive_.get());
   else
-    archive_read_support_format_tar(archive_);
-  if (archive_read_open(archive_, this, nullptr, SupplyArchiveBytes, nullptr) != ARCHIVE_OK) Fail();
+    archive_read_support_format_tar(archive_.get());
+  if (archive_read_open(archive_.get(), this, nullptr, SupplyArchiveBytes, nullptr) != ARCHIVE_OK)
+    Fail();
   for (std::string path; NextFile(path);) {
     if (wanted_.empty() ? graph_member_rule(path) : WithoutDotSlash(path) == wanted_) {
       path_ = path;
       return;
     }
-    if (archive_read_data_skip(archive_) != ARCHIVE_OK) Fail();
+    if (archive_read_data_skip(archive_.get()) != ARCHIVE_OK) Fail();
   }
   const std::string files = file_count_ == 0 ? "it holds no files"
                                              : "its files are " + NameList(files_, file_count_) +
@@ -146,12 +147,12 @@ ArchiveMember::ArchiveMember(Archive kind, std::vector<unsigned char> head,
          files);
 }
 
-ArchiveMember::~ArchiveMember() { archive_read_free(archive_); }
+void ArchiveMember::Free::operator()(struct archive* archive) const { archive_read_free(archive); }
 
 bool ArchiveMember::NextFile(std::string& path) {
   for (;;) {
     struct archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(archive_, &entry);
+    const int status = archive_read_next_header(archive_.get(), &entry);
     if (status == ARCHIVE_EOF) return false;
     // ARCHIVE_RETRY: a damaged header, which libarchive would skip.
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) Fail();
@@ -167,7 +168,7 @@ bool ArchiveMember::NextFile(std::string& path) {
 size_t ArchiveMember::Read(unsigned char* into, size_t n) {
   if (error_) std::rethrow_exception(error_);
   if (ended_) return 0;
-  const la_ssize_t got = archive_read_data(archive_, into, n);
+  const la_ssize_t got = archive_read_data(archive_.get(), into, n);
   if (got < 0) Fail();
   if (got > 0) return static_cast<size_t>(got);
   ended_ = true;
@@ -188,7 +189,7 @@ void ArchiveMember::CheckRestOfMember() {
 
 void ArchiveMember::ListRest() {
   for (std::string path; NextFile(path);)
-    if (archive_read_data_skip(archive_) != ARCHIVE_OK) Fail();
+    if (archive_read_data_skip(archive_.get()) != ARCHIVE_OK) Fail();
   if (graph_file_count_ > 1) {
     try {
       Refuse("holds several graph files: " + NameList(graph_files_, graph_file_count_) +
@@ -202,7 +203,7 @@ void ArchiveMember::ListRest() {
 
 void ArchiveMember::Fail() {
   if (!error_) {
-    const char* text = archive_error_string(archive_);
+    const char* text = archive_error_string(archive_.get());
     const std::string said = text != nullptr ? text : "unreadable";
     // libarchive asks for more only when it needs more: a failure after the
     // input ended is the archive cut short, whatever its text says.

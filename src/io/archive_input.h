@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,6 @@ class ArchiveMember {
  public:
   ArchiveMember(Archive kind, std::vector<unsigned char> head, Decompressor::ReadRaw read,
                 std::string file_name, std::string wanted);
-  ~ArchiveMember();
   ArchiveMember(const ArchiveMember&) = delete;
   ArchiveMember& operator=(const ArchiveMember&) = delete;
 
@@ -86,7 +86,11 @@ class ArchiveMember {
   // The rest of the archive's files listed; a second graph member refused.
   void ListRest();
 
-  struct archive* archive_;
+  // Freed also when the constructor refuses the archive.
+  struct Free {
+    void operator()(struct archive* archive) const;
+  };
+  std::unique_ptr<struct archive, Free> archive_;
   Archive kind_;
   Decompressor::ReadRaw read_;
   std::string file_name_;
