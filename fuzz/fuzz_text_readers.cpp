@@ -5,7 +5,8 @@
 // kind in bits 5-6 (gzip, bzip2, xz, zstd), bit 7 --lines. The second byte
 // picks the id options: bit 0 --compact, bit 1 --names, bit 2 --header, bit 3
 // --save-ids (with one of the first two). Plain input that starts with magic bytes reaches the
-// decompressors with damaged data.
+// decompressors with damaged data, and input that starts with a tar or zip
+// header the archive reader (io/archive_input.h), compressed or not.
 #include "compressed_text.h"
 #include "flags.h"
 #include "harness.h"

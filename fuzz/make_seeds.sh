@@ -181,6 +181,44 @@ seed text_readers nde_compact_refused '\002\001' $FIX/tiny.nde
 seed text_readers el_comment_first '\000\000' "$WORK/snap.txt"
 seed text_readers nde_comment_first '\002\000' "$WORK/konect.out"
 
+# Archives, read by their first header whatever the reader: tar and zip of the
+# collections' shapes, compressed, cut short, with two graph members and with
+# none. Made reproducible: no dates, owners or order of the file system.
+archive() {
+  out=$1
+  shift
+  (cd "$WORK/a" && tar --format=ustar --mtime=@0 --owner=0 --group=0 --numeric-owner \
+    -cf "$out" "$@")
+}
+zipped() {
+  out=$1 method=$2
+  shift 2
+  (cd "$WORK/a" && python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", int(sys.argv[2])) as z:
+    for name in sys.argv[3:]:
+        z.writestr(zipfile.ZipInfo(name, (1980, 1, 1, 0, 0, 0)), open(name, "rb").read())
+' "$out" "$method" "$@")
+}
+mkdir -p "$WORK/a/g"
+cp $FIX/tiny.el $FIX/tiny.mtx "$WORK/a/g/"
+cp "$WORK/konect.out" "$WORK/a/g/out.g"
+printf 'about\n' > "$WORK/a/g/README.g"
+archive "$WORK/el.tar" g/README.g g/tiny.el
+archive "$WORK/konect.tar" g/README.g g/out.g
+archive "$WORK/two.tar" g/tiny.mtx g/tiny.el
+archive "$WORK/none.tar" g/README.g
+gzip -n -c "$WORK/el.tar" > "$WORK/el.tar.gz"
+head -c 700 "$WORK/el.tar" > "$WORK/cut.tar"
+zipped "$WORK/stored.zip" 0 g/README.g g/tiny.mtx
+zipped "$WORK/deflated.zip" 8 g/tiny.el
+head -c 100 "$WORK/deflated.zip" > "$WORK/cut.zip"
+for f in el.tar el.tar.gz two.tar none.tar cut.tar deflated.zip cut.zip; do
+  seed text_readers "el_archive_$f" '\000\000' "$WORK/$f"
+done
+seed text_readers mtx_archive_stored.zip '\020\000' "$WORK/stored.zip"
+seed text_readers el_lines_archive_konect.tar '\200\000' "$WORK/konect.tar"
+seed text_readers el_gzip_archive_el.tar '\010\000' "$WORK/el.tar"
+
 # bin: the fixture, the 40-byte worked example, an empty graph, damaged files.
 printf 'D\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\2\0\0\0\3\0\0\0\3\0\0\0\1\0\0\0\2\0\0\0\2\0\0\0' > "$WORK/triangle.bin"
 printf 'D\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$WORK/empty.bin"

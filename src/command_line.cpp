@@ -43,11 +43,15 @@ std::vector<flags::Option> GlobalOptions() {
   flags::header = false;
   flags::save_ids.clear();
   flags::json = false;
+  flags::member.clear();
   return {
       flags::TextOption("--input-file,-i,input_file", &flags::input_file,
                         "File to read the graph from"),
       flags::TextOption("--output-file,-o,output_file", &flags::output_file,
                         "Which file the graph should be written to"),
+      flags::TextOption("--member", &flags::member,
+                        "Path inside a tar or zip input of the member to read (default: the one "
+                        "member whose name is a graph file's)"),
       flags::ChoiceOption("--input-format,-f", &flags::input_format, Keys(Graph::Readers()),
                           "Format to be read from input (leave empty to autodetect)"),
       flags::ChoiceOption("--output-format,-F", &flags::output_format, Keys(Graph::Writers()),

@@ -13,6 +13,7 @@ bool names = false;
 bool header = false;
 std::string save_ids;
 bool json = false;
+std::string member;
 
 bool LineMode() { return lines || names || header; }
 

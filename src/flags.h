@@ -29,6 +29,9 @@ extern bool header;
 extern std::string save_ids;
 // Each sub-command's result lines also as one JSON object on standard output.
 extern bool json;
+// The path, inside an archive given as input, of the member to read; empty:
+// the one member whose name is a graph file's.
+extern std::string member;
 
 // Whether el and tsv input is read by the line rule: --lines, or an option
 // that implies it.

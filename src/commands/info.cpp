@@ -1,5 +1,6 @@
 // info: input in any form, read without BIDIRECTIONAL; the degrees come from
 // each edge once at its smaller end, and the record counts from the reader.
+// Compressed and archived input gets a line on what was read.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "flags.h"
 #include "graph/graph.h"
 #include "io/decimal_fraction.h"
+#include "io/input.h"
 #include "io/output.h"
 #include "io/output_file.h"
 
@@ -20,6 +22,15 @@ std::string degree_histogram;  // text file of "degree count" lines; empty: none
 
 // Labels in a field as wide as the longest, "Self-loops dropped:", and a space.
 constexpr int kLabelWidth = 20;
+
+// "gzip, 110.3 MB → 233.0 MB", "tar.bz2 member a/out.a, 12.0 MB → 80.1 MB":
+// the bytes read from the file, then those of the graph's text, in units of
+// 10^6 bytes.
+std::string InputText(const InputRead& read) {
+  const auto megabytes = [](uint64_t bytes) { return FractionText(bytes, 1000000, 1) + " MB"; };
+  return read.kind + (read.member.empty() ? "" : " member " + read.member) + ", " +
+         megabytes(read.file_bytes) + " \u2192 " + megabytes(read.graph_bytes);
+}
 
 // "degree count\n" for every degree some node has, ascending.
 void WriteDegreeHistogram(const std::vector<uint64_t>& degree_counts) {
@@ -32,7 +43,9 @@ void WriteDegreeHistogram(const std::vector<uint64_t>& degree_counts) {
 void PrintInfo() {
   // The histogram and the ids replace the old files together, once both are written.
   OutputBatch files({degree_histogram, flags::save_ids});
+  ForgetLastInputRead();
   const std::unique_ptr<Graph> graph = Graph::Read(0);
+  const InputRead input = LastInputRead();
   const GraphSummary summary = SummarizeGraph(*graph, !degree_histogram.empty());
   const uint64_t n = summary.nodes;
   PrintResultLine("Nodes:", std::to_string(n), kLabelWidth);
@@ -51,6 +64,7 @@ void PrintInfo() {
     PrintResultLine("Self-loops dropped:", std::to_string(counts->self_loops), kLabelWidth);
     PrintResultLine("Repeats dropped:", std::to_string(counts->repeats), kLabelWidth);
   }
+  if (!input.kind.empty()) PrintResultLine("Input:", InputText(input), kLabelWidth);
   if (!degree_histogram.empty()) WriteDegreeHistogram(summary.degree_counts);
   files.Commit();
 }

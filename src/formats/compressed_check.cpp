@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "io/archive_input.h"
 #include "io/decompress.h"
 
 // The magic bytes alone are not enough: a bel file whose record count ends in
@@ -13,4 +14,8 @@ void RefuseCompressedInput(const MemoryMappedFile& file, const std::string& name
   if (kind != Compression::kNone && StartsCleanStream(kind, file.bytes(), file.size()))
     throw std::runtime_error(name + " is " + CompressionName(kind) +
                              "-compressed: decompress it before reading it as " + format);
+  const Archive archive = ArchiveOf(file.bytes(), file.size());
+  if (archive != Archive::kNone && StartsCleanArchive(archive, file.bytes(), file.size()))
+    throw std::runtime_error(name + " is a " + ArchiveName(archive) +
+                             " archive: take the graph out of it before reading it as " + format);
 }

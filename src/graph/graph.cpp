@@ -5,6 +5,7 @@
 
 #include "flags.h"
 #include "graph/node_checks.h"
+#include "io/archive_input.h"
 #include "io/input.h"
 #include "util/phase.h"
 
@@ -40,12 +41,44 @@ std::string FormatNames(const Map& formats) {
   for (const auto& entry : formats) names += (names.empty() ? "" : ", ") + entry.first;
   return names;
 }
+
+// Whether the name ends in `suffix`, past a compressed suffix.
+bool EndsIn(const std::string& name, const std::string& suffix) {
+  return FormatFromFileName(name, std::map<std::string, int>{{suffix, 0}}, true) == suffix;
+}
+
+// The format that an archive member's name ends in, past a compressed suffix:
+// as for a file's name, but after a dot, for the names inside downloaded
+// archives are their makers' ("out.arenas-model" is no el file).
+std::string FormatFromMemberName(const std::string& path) {
+  const std::string format = FormatFromFileName(path, Graph::Readers(), true);
+  return !format.empty() && EndsIn(path, "." + format) ? format : "";
+}
+
+// The archive members read without --member: a format's name or .txt at the
+// end, or KONECT's out.<name>; not the "._" files that macOS adds to archives
+// beside each file.
+bool IsGraphMember(const std::string& path) {
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  if (base.rfind("._", 0) == 0) return false;
+  return !FormatFromMemberName(path).empty() || EndsIn(path, ".txt") || base.rfind("out.", 0) == 0;
+}
+
+const bool member_rule_set = (SetGraphMemberRule(IsGraphMember), true);
 }  // namespace
 
 std::unique_ptr<Graph> Graph::Read(int options) {
   const ScopedPhase phase("reading the graph");
   std::string format = flags::input_format;
   if (format.empty()) format = FormatFromFileName(flags::input_file, Readers(), true);
+  // An archive is known by its bytes; the reader takes the input opened here.
+  struct CloseAhead {
+    ~CloseAhead() { CloseInputOpenedAhead(); }
+  } close_ahead;
+  if (format.empty() || !flags::member.empty()) {
+    const std::string member = OpenInputAhead();  // refuses --member beside input of no archive
+    if (format.empty()) format = FormatFromMemberName(member);
+  }
   if (format.empty())
     throw std::runtime_error(
         "Could not detect input format: !format.empty()\nName the input format with -f (one of " +

@@ -4,7 +4,10 @@
 // scanner that reads headers from it.
 // Input compressed with gzip, bzip2, xz or zstd is recognised by its magic
 // bytes and decompressed on the fly (io/decompress.h), so the scanner sees the
-// decompressed bytes.
+// decompressed bytes. A tar or zip archive, compressed or not, is recognised
+// by its first header (io/archive_input.h): the scanner sees the bytes of its
+// graph member, decompressed in turn when the member is compressed, as it
+// would see those of a compressed file.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,7 +55,8 @@ class GraphInput {
   GraphInput& operator=(const GraphInput&) = delete;
   GraphInput& operator=(GraphInput&&) = delete;
 
-  // The file name, or "standard input", as messages name the input.
+  // The file name, or "standard input", as messages name the input; for an
+  // archive, "<file> member <path>".
   const std::string& name() const;
 
   // An upper bound on the bytes left, or 0 when it is unknown (a pipe, a
@@ -109,8 +113,34 @@ class GraphInput {
 // error stands. Closes the input the failed reader left.
 void RaiseDamageOfFailedInput();
 
-// Makes flags::input_file, or standard input when it is empty, the input.
-// Standard input read again in a run that keeps it (io/stdin_spool.h) is the
-// bytes kept, mapped as a file. Fails with "<system text>: infile" when the
-// file cannot be opened.
+// Makes flags::input_file, or standard input when it is empty, the input, and
+// reads its first bytes (an archive: up to its member's). Standard input read
+// again in a run that keeps it (io/stdin_spool.h) is the bytes kept, mapped as
+// a file. Fails with "<system text>: infile" when the file cannot be opened;
+// errors of the bytes wait for the first read. With flags::member, input that
+// is no archive is refused at the first read.
 GraphInput SetupGraphInput();
+
+// Opens the input before its reader is known, for the format to be chosen by
+// the name of an archive's member: returns the member's path, or empty when
+// the input is no archive, cannot be opened (its reader then fails as it
+// would) or is a terminal. Throws the errors of a damaged archive, and with
+// flags::member the refusal of input that is no archive. The next
+// SetupGraphInput() takes this input; CloseInputOpenedAhead() closes it when
+// no text reader did (the binary readers map the file themselves).
+std::string OpenInputAhead();
+void CloseInputOpenedAhead();
+
+// What the input that a reader last held was, for info's line on it: kind
+// "gzip", "bzip2", "xz" or "zstd" for compressed input, "tar", "zip" or
+// "tar.gz" and the like for an archive (then `member`, as messages show it),
+// empty for plain input; the bytes read from the file and those handed to the
+// reader.
+struct InputRead {
+  std::string kind;
+  std::string member;
+  uint64_t file_bytes = 0;
+  uint64_t graph_bytes = 0;
+};
+const InputRead& LastInputRead();
+void ForgetLastInputRead();

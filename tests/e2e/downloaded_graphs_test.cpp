@@ -2,7 +2,8 @@
 // '%' comment lines, CRLF, extra columns), with --lines, and the Matrix Market
 // files by their name: their size, what was dropped, their triangles and their
 // degeneracy; one of them again after recompression with each other
-// compressor. Skipped when the folder is absent.
+// compressor, and two packed as their collections ship them (KONECT's
+// .tar.bz2, Network Repository's .zip). Skipped when the folder is absent.
 //
 // Where the figures come from:
 // - nodes (largest id + 1), records, self-loops and undirected edges: the
@@ -25,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "archives.h"
 #include "plain_degrees.h"
 #include "run.h"
 #include "temp_dir.h"
@@ -191,7 +193,50 @@ TEST(DownloadedGraphs, RecompressedCopiesReadAsTheOriginal) {
     recompressed.insert(recompressed.begin() + 4, {"-i", copy});
     const RunResult run = RunSgraph(recompressed);
     ASSERT_EQ(run.exit_code, 0) << tool << ": " << run.err;
-    EXPECT_EQ(run.ErrLines(), expected.ErrLines()) << tool;
+    EXPECT_EQ(MessageLines(WithoutInputLine(run.err)), MessageLines(WithoutInputLine(expected.err)))
+        << tool;
+  }
+}
+
+// KONECT's folder in a .tar.bz2 and Network Repository's .zip of one .mtx,
+// made from the files of the folder: the results of the files read plain.
+TEST(DownloadedGraphs, PackedAsTheirCollectionsShipThemTheyReadAsTheirFiles) {
+  const std::string konect = Dataset("out.opsahl-powergrid.gz");
+  const std::string mtx = Dataset("road-usroads.mtx.gz");
+  if (!FileExists(konect) || !FileExists(mtx)) GTEST_SKIP() << "datasets not available";
+  const TempDir dir;
+  const auto unzipped = [&](const std::string& path) {
+    EXPECT_EQ(std::system(("gzip -dc '" + path + "' > '" + dir / "plain" + "'").c_str()), 0);
+    return ReadFile(dir / "plain");
+  };
+  const std::string folder = "opsahl-powergrid/";
+  WriteFile(dir / "konect.tar",
+            Archived(ArchiveLayout::kGnu, {{folder + "README.opsahl-powergrid", "about\n"},
+                                           {folder + "meta.opsahl-powergrid", "n: 4941\n"},
+                                           {folder + "out.opsahl-powergrid", unzipped(konect)}}));
+  const std::string tar_bz2 = dir / "download.tsv.opsahl-powergrid.tar.bz2";
+  ASSERT_EQ(std::system(("bzip2 -c '" + dir / "konect.tar" + "' > '" + tar_bz2 + "'").c_str()), 0);
+  const std::string zip = dir / "road-usroads.zip";
+  WriteFile(zip, Archived(ArchiveLayout::kZipDeflated, {{"road-usroads.mtx", unzipped(mtx)}}));
+  const struct {
+    std::vector<std::string> options;
+    std::string archive, file;
+  } cases[] = {
+      {{"--lines", "-f", "el"}, tar_bz2, konect},
+      {{}, zip, mtx},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> archived = c.options, plain = c.options;
+    for (const char* arg : {"--quiet", "info", "triangle_counting", "degeneracy"}) {
+      archived.push_back(arg);
+      plain.push_back(arg);
+    }
+    archived.insert(archived.end(), {"-i", c.archive});
+    plain.insert(plain.end(), {"-i", c.file});
+    const RunResult from_file = RunSgraph(plain), from_archive = RunSgraph(archived);
+    ASSERT_EQ(from_file.exit_code, 0) << from_file.err;
+    EXPECT_EQ(from_archive.exit_code, 0) << c.archive << ": " << from_archive.err;
+    EXPECT_EQ(WithoutInputLine(from_archive.err), WithoutInputLine(from_file.err)) << c.archive;
   }
 }
 

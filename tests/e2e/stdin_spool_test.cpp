@@ -111,7 +111,7 @@ TEST_F(StdinSpool, ThreeSubCommandsReadTheGraphOfTheNamedFileAtThreeThreads) {
     ASSERT_EQ(named.exit_code, 0) << c.what << ": " << named.err;
     EXPECT_EQ(piped.exit_code, 0) << c.what << ": " << piped.err;
     EXPECT_EQ(piped.out, named.out) << c.what;
-    EXPECT_EQ(WithoutTimes(piped.err), WithoutTimes(named.err)) << c.what;
+    EXPECT_EQ(WithoutInputLine(WithoutTimes(piped.err)), WithoutTimes(named.err)) << c.what;
     EXPECT_EQ(ReadFile(piped_out / "cores.txt"), ReadFile(named_out / "cores.txt")) << c.what;
     EXPECT_TRUE(FolderNames(tmp.path()).empty()) << c.what;
   }

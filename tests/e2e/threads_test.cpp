@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archives.h"
 #include "run.h"
 #include "temp_dir.h"
 #include "words.h"
@@ -59,6 +60,7 @@ struct Job {
   std::vector<std::string> args;  // "@in/" and "@out/" stand for the input and output folders
   bool piped = false;             // the text graph on standard input
   int exit_code = 0;
+  const char* piped_input = "";  // an input file on standard input instead of the text
 };
 
 std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& in,
@@ -110,6 +112,22 @@ class AtEveryThreadCount : public testing::Test {
               0);
     // Text whose last record names an id no graph can hold.
     WriteFile(*inputs_ / "huge.el", text + "5 4294967295\n");
+    // Archives as the collections ship them.
+    WriteFile(*inputs_ / "g.tar",
+              Archived(ArchiveLayout::kPax, {{"g/README", "x\n"}, {"g/g.el", text}}));
+    WriteFile(*inputs_ / "g.zip", Archived(ArchiveLayout::kZipDeflated, {{"g/g.el", text}}));
+    WriteFile(*inputs_ / "konect.tar",
+              Archived(ArchiveLayout::kGnu, {{"g/README.g", "x\n"},
+                                             {"g/out.g", "% sym unweighted\n" + text},
+                                             {"g/meta.g", "y\n"}}));
+    WriteFile(*inputs_ / "mtx.tar",
+              Archived(ArchiveLayout::kUstar, {{"g/g.mtx.zst", ReadFile(*inputs_ / "g.mtx.zst")}}));
+    WriteFile(*inputs_ / "two.tar",
+              Archived(ArchiveLayout::kUstar, {{"g/g.el", text}, {"g/h.el", text}}));
+    ASSERT_EQ(std::system(("gzip -c " + *inputs_ / "g.tar > " + *inputs_ / "g.tar.gz").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("bzip2 -c " + *inputs_ / "konect.tar > " + *inputs_ / "konect.tar.bz2").c_str()),
+              0);
   }
   static void TearDownTestSuite() { delete inputs_; }
 
@@ -156,6 +174,14 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
         "--nodes-output", "@out/kept.txt"}},
       {"drawing as png",
        {"drawing", "-d", "@in/deg", "--drawing", "@in/draw", "--output", "@out/g.png"}},
+      {"tar.gz el to bin", {"convert", "@in/g.tar.gz", "@out/g.bin"}},
+      {"zip el to el", {"convert", "@in/g.zip", "@out/g.el"}},
+      {"KONECT tar.bz2 by lines",
+       {"-f", "el", "--lines", "convert", "@in/konect.tar.bz2", "@out/g.bin"}},
+      {"zstd mtx in a tar to bin", {"convert", "@in/mtx.tar", "@out/g.bin"}},
+      {"info on a tar.gz", {"info", "@in/g.tar.gz"}},
+      {"tar.gz from standard input", {"convert", "-F", "el"}, false, 0, "g.tar.gz"},
+      {"two graph members refused", {"convert", "@in/two.tar", "@out/g.bin"}, false, 1},
       {"el by lines", {"--lines", "convert", "@in/g.el", "@out/g.bin"}},
       {"gzip el by lines", {"--lines", "convert", "@in/g.el.gz", "@out/g.bin"}},
       {"tsv by lines", {"--lines", "convert", "@in/g.tsv", "@out/g.nde"}},
@@ -176,8 +202,11 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
       args_one.push_back(arg);
     for (const std::string& arg : Expand(job.args, inputs_->path(), many.path()))
       args_many.push_back(arg);
-    const RunResult at_one = RunSgraph(args_one, job.piped ? text : "");
-    const RunResult at_many = RunSgraph(args_many, job.piped ? text : "");
+    const std::string input = *job.piped_input != '\0' ? ReadFile(*inputs_ / job.piped_input)
+                              : job.piped              ? text
+                                                       : "";
+    const RunResult at_one = RunSgraph(args_one, input);
+    const RunResult at_many = RunSgraph(args_many, input);
     EXPECT_EQ(at_one.exit_code, job.exit_code) << job.what << ": " << at_one.err;
     EXPECT_EQ(at_many.exit_code, at_one.exit_code) << job.what;
     EXPECT_TRUE(at_many.out == at_one.out) << job.what << ": standard output differs";

@@ -106,6 +106,12 @@ std::string WithoutTimes(const std::string& err) {
   return out;
 }
 
+std::string WithoutInputLine(const std::string& err) {
+  const size_t line = err.rfind("\nInput: ");
+  if (line == std::string::npos) return err;
+  return err.substr(0, line + 1) + err.substr(err.find('\n', line + 1) + 1);
+}
+
 std::vector<std::string> MessageLines(const std::string& message) { return SplitLines(message); }
 
 std::string Fixture(const std::string& name) { return std::string(SGRAPH_FIXTURES) + "/" + name; }

@@ -29,6 +29,10 @@ RunResult RunSgraphInShell(const std::string& prefix, const std::vector<std::str
 // differ by run; the labels and counts stay.
 std::string WithoutTimes(const std::string& err);
 
+// Standard error without info's "Input:" line: the one line by which a
+// compressed or archived input differs from the plain text it holds.
+std::string WithoutInputLine(const std::string& err);
+
 // The lines of a message as ErrLines() gives them ("first\nsecond": two).
 std::vector<std::string> MessageLines(const std::string& message);
 
