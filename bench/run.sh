@@ -241,6 +241,8 @@ targets() {
           if (j == "triangle_counting (degeneracy-ordered bin)") line = line sprintf("; ≤ 1.05 s at %d: %s", n, met(sa <= 1.05))
           if (j == "components (bin)") line = line sprintf("; ≤ 0.15 s at %d: %s", n, met(sa <= 0.15))
           if (j == "drawing" && g == "uniform20") line = line sprintf("; ≤ 0.2× one thread: %s", met(sa <= 0.2 * s1))
+          if (j == "drawing" && g == "rmat20") line = line sprintf("; ≥ 10× one thread: %s", met(s1 >= 10 * sa))
+          if (j == "drawing_info (bin)" && g == "rmat20") line = line sprintf("; ≥ 3× one thread: %s", met(s1 >= 3 * sa))
           print line
         }'
     done

@@ -25,7 +25,7 @@ namespace {
 std::string degeneracy;
 std::string save;
 
-void Save(const NodePixels& pixels, const std::vector<edge_info_t>& records) {
+void Save(const NodePixels& pixels, const EdgeRecords& records) {
   const ScopedPhase phase("saving the drawing data");
   CreateFolder(save);
   ProgressReporter progress("Saving data");
@@ -57,7 +57,7 @@ void DrawingInfoMain() {
   CheckNodeIds(order_path, order, n);
 
   const NodePixels pixels = LayOut(order, n, graph->HeldBytes());
-  std::vector<edge_info_t> records = BuildRecords(*graph, pixels.colors);
+  EdgeRecords records = BuildRecords(*graph, pixels.colors);
   {
     const ScopedPhase phase("sorting edges");
     ProgressReporter progress("Sorting edges");

@@ -1,8 +1,8 @@
 #pragma once
 // Paints a drawing folder's nodes and edges onto the canvas in four passes:
 // normal nodes, normal edges, then the highlighted nodes and edges over them.
-// Each thread paints a band of rows, every item in order, so the pixels are
-// the same at every thread count.
+// Each thread paints a band of rows, every item of a window of them in order
+// (drawing/banded_strokes.h), so the pixels are the same at every thread count.
 #include <cstdint>
 #include <vector>
 

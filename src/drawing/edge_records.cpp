@@ -12,16 +12,18 @@
 #include "util/grains.h"
 #include "util/phase.h"
 
-std::vector<edge_info_t> BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
+EdgeRecords BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
   const ScopedPhase phase("building edge records");
   const uint64_t n = graph.size();
-  std::vector<edge_info_t> records(graph.edges());
+  EdgeRecords records(graph.edges());
   ProgressReporter progress("Computing edge info positions");
-  if (n == 0) return records;
   // The lists lie one after the other from entry 0: entry k of the targets
   // is record k, whichever thread writes it.
   const EntryLists lists(graph);
   const uint64_t entries = lists.entries();
+  std::fill(records.begin() + std::min<uint64_t>(entries, records.size()), records.end(),
+            edge_info_t{0, 0, 0});
+  if (n == 0) return records;
 
   // The first entry that names no node or is not above the entry before it in
   // its list, in list order; the records before it are the steps the plain

@@ -40,6 +40,10 @@ constexpr uint64_t kRecordEntries = uint64_t{1} << 16;
 constexpr uint64_t kLayoutNodes = uint64_t{1} << 14;
 // Items of the drawing passes (nodes, edges) below which one thread draws.
 constexpr uint64_t kDrawItems = uint64_t{1} << 12;
+// Items of a drawing pass sorted into the bands of rows at a time: the lists
+// of the bands take 4 B for each band an item reaches (a line across the
+// picture reaches most), and each window costs four passes of the team.
+constexpr uint64_t kDrawWindow = uint64_t{1} << 19;
 // Nodes of one block of the graph summary's degree counts.
 constexpr uint64_t kSummaryNodes = 4096;
 // Nodes of one dynamic block of the loops over lists, whose lengths vary too

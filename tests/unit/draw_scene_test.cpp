@@ -1,5 +1,5 @@
 // The painting of a scene band by band on the threads against plain loops
-// over the four passes, and the bands it cuts.
+// over the four passes.
 #include "drawing/draw_scene.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "drawing/canvas.h"
-#include "drawing/row_bands.h"
 #include "scoped_threads.h"
 #include "util/parallel.h"
 
@@ -149,46 +148,6 @@ TEST(DrawScene, ProgressCountsTheDrawnItemsOfEachPass) {
   }
   // 8192 is crossed once among the normal edges.
   EXPECT_NE(progress.find("Drawing normal edges:            8192"), std::string::npos);
-}
-
-// The bands cover the canvas in order, none empty, and share the work.
-TEST(RowBands, CoverTheCanvasInOrderWithAboutEqualWork) {
-  std::vector<uint64_t> hill(kCanvasSide);
-  for (int64_t row = 0; row < kCanvasSide; ++row) hill[row] = row < 1000 ? row : 0;
-  std::vector<uint64_t> spike(kCanvasSide);
-  spike[7] = 1000000;
-  const struct {
-    const char* what;
-    std::vector<uint64_t> work;
-    unsigned count;
-  } cases[] = {
-      {"no work, one band", std::vector<uint64_t>(kCanvasSide), 1},
-      {"no work", std::vector<uint64_t>(kCanvasSide), 15},
-      {"a hill", hill, 15},
-      {"one heavy row", spike, 8},
-      {"more bands than rows", std::vector<uint64_t>(kCanvasSide), 5000},
-  };
-  for (const auto& c : cases) {
-    const std::vector<Rows> bands = BandsOfEqualWork(c.work, c.count);
-    ASSERT_EQ(bands.size(), std::min<uint64_t>(c.count, kCanvasSide)) << c.what;
-    int64_t next = 0;
-    uint64_t total = 0, largest = 0, heaviest_row = 0;
-    for (int64_t row = 0; row < kCanvasSide; ++row) {
-      total += c.work[row] + 1;
-      heaviest_row = std::max(heaviest_row, c.work[row] + 1);
-    }
-    for (const Rows& band : bands) {
-      EXPECT_EQ(band.begin, next) << c.what;
-      EXPECT_LT(band.begin, band.end) << c.what;
-      next = band.end;
-      uint64_t work = 0;
-      for (int64_t row = band.begin; row < band.end; ++row) work += c.work[row] + 1;
-      largest = std::max(largest, work);
-    }
-    EXPECT_EQ(next, kCanvasSide) << c.what;
-    // No band holds more than its share and one row beyond it.
-    EXPECT_LE(largest, total / bands.size() + heaviest_row + 1) << c.what;
-  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ InMemoryGraph Lists(std::vector<edge_t> offsets, std::vector<node_t> targets) {
 
 TEST(EdgeRecords, OnePerEntryInListOrderWithTheSmallerColour) {
   const InMemoryGraph graph = Lists({0, 2, 2, 3}, {1, 2, 0});
-  const std::vector<edge_info_t> records = BuildRecords(graph, {9, 4, 200});
+  const EdgeRecords records = BuildRecords(graph, {9, 4, 200});
   ASSERT_EQ(records.size(), 3u);
   const struct {
     node_t source, target;
@@ -50,7 +50,7 @@ TEST(EdgeRecords, RefusesANeighbourThatIsNoNode) {
   }
 }
 
-bool SameRecords(const std::vector<edge_info_t>& a, const std::vector<edge_info_t>& b) {
+bool SameRecords(const EdgeRecords& a, const std::vector<edge_info_t>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i].source != b[i].source || a[i].target != b[i].target || a[i].color != b[i].color)
