@@ -13,6 +13,8 @@ bool names = false;
 bool header = false;
 std::string save_ids;
 bool json = false;
+uint64_t memory = 0;
+std::string temp_dir;
 
 bool LineMode() { return lines || names || header; }
 

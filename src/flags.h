@@ -29,6 +29,11 @@ extern bool header;
 extern std::string save_ids;
 // Each sub-command's result lines also as one JSON object on standard output.
 extern bool json;
+// The bytes the run may hold (0: the memory here); convert sorts the records
+// of a larger input in runs on disk, in temp_dir (empty: TMPDIR, else the
+// output's folder).
+extern uint64_t memory;
+extern std::string temp_dir;
 
 // Whether el and tsv input is read by the line rule: --lines, or an option
 // that implies it.

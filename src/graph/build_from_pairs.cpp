@@ -202,6 +202,20 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   graph.symmetric_ = both_ways;
 }
 
+bool ListsFitInMemory(const PairBuffer& pairs, bool both_ways, uint64_t nodes) {
+  const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
+  if (entries > kMaxEntries) return true;  // refused as they stand
+  const uint64_t memory = MemoryForPeak();
+  return nodes <= memory / (2 * sizeof(edge_t)) &&
+         PeakBytes(nodes, EntryKeys(nodes).buckets(), pairs.size(), entries, 0) <= memory;
+}
+
+void ReportConstruction(uint64_t entries, uint64_t nodes) {
+  ProgressReporter("Computing maximum node").advance(entries);
+  ProgressReporter("Copying edges").advance(entries);
+  ProgressReporter("Computing degrees").advance(nodes);
+}
+
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
                                                    uint64_t max_id,
                                                    const std::string& cleaning_name) {
@@ -219,10 +233,6 @@ std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_wa
     cleaning.tick();
     cleaning.tick();
   }
-  // The lists are complete; the construction phases report what they cover.
-  const uint64_t entries = graph->targets_.size();
-  ProgressReporter("Computing maximum node").advance(entries);
-  ProgressReporter("Copying edges").advance(entries);
-  ProgressReporter("Computing degrees").advance(nodes);
+  ReportConstruction(graph->targets_.size(), nodes);
   return graph;
 }

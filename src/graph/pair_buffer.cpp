@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/sorted_runs.h"
 #include "util/grains.h"
 #include "util/memory_available.h"
 #include "util/parallel.h"
@@ -81,6 +82,12 @@ bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
     if (size_ + count <= capacity_ && size_ <= capacity_ / 2) return true;
   }
   uint64_t fit = PairsThatFit();
+  if (size_ + count > fit && runs_ != nullptr) {
+    // A run drops the repeats as a compaction would.
+    runs_->Add(*this);
+    if (count > capacity_) Grow(std::max(count, fit));
+    return true;
+  }
   if (size_ + count > fit && !compacted) {
     // Repeats do not count against the memory: the lists keep each entry once.
     Compact();

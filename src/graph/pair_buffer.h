@@ -18,6 +18,8 @@
 
 #include "graph/graph.h"
 
+class SortedRuns;
+
 class PairBuffer {
  public:
   struct Pair {
@@ -63,6 +65,11 @@ class PairBuffer {
   [[noreturn]] void RefuseMore() const { Refuse(capacity_ + 1); }
   // Sorts the pairs (by first, then second) and drops repeats.
   void Compact();
+  // From now on a full buffer that cannot grow is written to `runs` as sorted
+  // runs and emptied (a buffer of mostly repeats is still compacted first),
+  // instead of refused; it grows past the memory only as far as one request
+  // needs.
+  void SpillInto(SortedRuns* runs) { runs_ = runs; }
   // Room for `count` more pairs at the end, which the caller fills in place
   // (parallel readers, each in its own range), then trims with truncate().
   Pair* append_uninitialized(uint64_t count) {
@@ -113,6 +120,7 @@ class PairBuffer {
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
   uint64_t memory_ = 0;  // the bytes PairsThatFit last found
+  SortedRuns* runs_ = nullptr;
 };
 
 // Chunk c of a parallel reader holds kept[c] pairs at the start of its range
