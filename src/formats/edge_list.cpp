@@ -16,7 +16,6 @@
 #include "records/line_syntax.h"
 #include "records/name_syntax.h"
 #include "records/number_syntax.h"
-#include "util/memory_available.h"
 #include "util/phase.h"
 
 uint64_t CapByInputSize(const GraphInput& input, uint64_t records) {
@@ -88,8 +87,10 @@ bool EdgeListBuilder::TakesRuns() const {
   if (!runs_) return false;
   if (!runs_->empty()) return true;
   const uint64_t nodes = nodes_ ? *nodes_ : tally_.max_id + 1;
-  return !ListsFitInMemory(pairs_, bidirectional_, nodes) &&
-         nodes < MemoryForPeak() / sizeof(edge_t);
+  // Lists held up by their node arrays, not by their entries, would not fit
+  // beside the runs either.
+  return !ListsFitInMemory(pairs_.size(), bidirectional_, nodes) &&
+         ListsFitInMemory(0, bidirectional_, nodes);
 }
 
 std::unique_ptr<Graph> EdgeListBuilder::Build() {

@@ -72,7 +72,7 @@ class EdgeListBuilder {
   // The lists from sorted runs of the pairs (graph/run_merge.h).
   std::unique_ptr<Graph> BuildFromRuns();
   // Whether Build() takes the runs: the pairs were spilled, or the lists do
-  // not fit in memory while their offsets do.
+  // not fit in memory while the lists of no entries would.
   bool TakesRuns() const;
   // The record counts, the ids and --save-ids for the graph built.
   template <typename BuiltGraph>

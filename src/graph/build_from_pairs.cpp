@@ -202,12 +202,12 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   graph.symmetric_ = both_ways;
 }
 
-bool ListsFitInMemory(const PairBuffer& pairs, bool both_ways, uint64_t nodes) {
-  const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
+bool ListsFitInMemory(uint64_t pairs, bool both_ways, uint64_t nodes) {
+  const uint64_t entries = both_ways ? 2 * pairs : pairs;
   if (entries > kMaxEntries) return true;  // refused as they stand
   const uint64_t memory = MemoryForPeak();
   return nodes <= memory / (2 * sizeof(edge_t)) &&
-         PeakBytes(nodes, EntryKeys(nodes).buckets(), pairs.size(), entries, 0) <= memory;
+         PeakBytes(nodes, EntryKeys(nodes).buckets(), pairs, entries, 0) <= memory;
 }
 
 void ReportConstruction(uint64_t entries, uint64_t nodes) {

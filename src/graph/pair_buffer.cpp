@@ -55,7 +55,11 @@ std::pair<Pair*, uint64_t> MergeRuns(Pair* from, Pair* to, std::vector<Run> runs
 
 uint64_t PairBuffer::PairsThatFit() {
   memory_ = MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair));
-  return memory_ / sizeof(Pair);
+  // A buffer that spills grows to its limit every time: the run keeps a share
+  // of the memory for the arrays it makes beside it (the sample of
+  // MostlyRepeats, the chunks' counts, the merge's read-ahead).
+  const uint64_t bytes = runs_ != nullptr ? memory_ - memory_ / kSpillReserveShare : memory_;
+  return bytes / sizeof(Pair);
 }
 
 void PairBuffer::Refuse(uint64_t pairs) const {

@@ -28,6 +28,8 @@ class PairBuffer {
   };
   // Buffers below this many pairs (32 MiB) grow without looking for repeats.
   static constexpr uint64_t kCompactFrom = uint64_t{1} << 22;
+  // A buffer that spills leaves this share of the memory (one part in it) to the rest of the run.
+  static constexpr uint64_t kSpillReserveShare = 8;
 
   PairBuffer() = default;
   ~PairBuffer() { std::free(data_); }
