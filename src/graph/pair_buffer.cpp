@@ -89,7 +89,9 @@ bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
   if (size_ + count > fit && runs_ != nullptr) {
     // A run drops the repeats as a compaction would.
     runs_->Add(*this);
-    if (count > capacity_) Grow(std::max(count, fit));
+    if (count <= capacity_) return true;
+    if (count > fit) return false;
+    Grow(fit);
     return true;
   }
   if (size_ + count > fit && !compacted) {
@@ -106,12 +108,16 @@ bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
 }
 
 void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
-  if (!MakeRoomWithin(count, most)) Refuse(size_ + count);
+  if (MakeRoomWithin(count, most)) return;
+  if (runs_ == nullptr) Refuse(size_ + count);
+  Grow(size_ + count);  // one request past the memory, in an emptied buffer
 }
 
-void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most) {
+void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most, uint64_t least) {
   if (MakeRoomWithin(count, most)) return;
-  const uint64_t fit = memory_ / sizeof(Pair);
+  uint64_t fit = memory_ / sizeof(Pair);
+  if (runs_ != nullptr)
+    fit = std::max(size_ + least, (memory_ - memory_ / kSpillReserveShare) / sizeof(Pair));
   if (fit > capacity_) Grow(fit);
 }
 

@@ -60,8 +60,9 @@ class PairBuffer {
   // than `count` more pairs fit, the room is what fits, and the caller calls
   // RefuseMore() at the first pair past it, so that the refusal comes at the
   // pair where MakeRoom(1) would refuse it, after every error of the input
-  // before that pair.
-  void MakeRoomThatFits(uint64_t count, uint64_t most);
+  // before that pair. A buffer that spills has room for `least` pairs at
+  // least (the next chunk), past the memory if need be.
+  void MakeRoomThatFits(uint64_t count, uint64_t most, uint64_t least = 0);
   // The refusal of one pair more than the capacity, against the memory
   // measured when the buffer last looked for room.
   [[noreturn]] void RefuseMore() const { Refuse(capacity_ + 1); }

@@ -1,12 +1,14 @@
 #include "graph/run_merge.h"
 
 #include <fcntl.h>
+#include <omp.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "graph/memory_limit.h"
@@ -30,10 +32,33 @@ uint64_t KeyOf(Pair pair) { return uint64_t{pair.first} << 32 | pair.second; }
 constexpr uint64_t kRangesPerThread = 8;
 // Sources sampled a range from every run to place the ranges' bounds.
 constexpr uint64_t kSamplesPerRange = 16;
-// The read-ahead of one run in one range: large reads, few of them, while a
-// thread's buffers of every run stay small beside the memory.
-constexpr uint64_t kMostBufferPairs = uint64_t{1} << 13;
+// The read-ahead of one run in one range: reads of 16 KiB, few enough, while
+// the threads' buffers of every run stay small beside the mapped targets.
+constexpr uint64_t kMostBufferPairs = uint64_t{1} << 11;
 constexpr uint64_t kFewestBufferPairs = 512;
+
+// The threads' read-ahead buffers, mapped apart so that they go back to the
+// system once the merge ends, not to the allocator's arenas, while the
+// targets are written out.
+class ReadAhead {
+ public:
+  ReadAhead(uint64_t threads, uint64_t per_thread) : per_thread_(per_thread) {
+    bytes_ = std::max<uint64_t>(1, threads * per_thread * sizeof(Pair));
+    void* const mapped =
+        mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    pairs_ = static_cast<Pair*>(mapped);
+  }
+  ~ReadAhead() { munmap(pairs_, bytes_); }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  Pair* OfThread(uint64_t thread) const { return pairs_ + thread * per_thread_; }
+
+ private:
+  uint64_t per_thread_, bytes_;
+  Pair* pairs_;
+};
 
 Pair PairAt(const SortedRuns& runs, const Run& run, uint64_t k) {
   Pair pair;
@@ -77,20 +102,21 @@ std::vector<uint64_t> RangeStarts(const SortedRuns& runs, uint64_t nodes, uint64
 // The pairs [begin, end) of one run, read ahead a buffer at a time.
 class RunCursor {
  public:
-  RunCursor(const SortedRuns& runs, const Run& run, uint64_t begin, uint64_t end,
+  RunCursor(const SortedRuns& runs, const Run& run, uint64_t begin, uint64_t end, Pair* buffer,
             uint64_t buffer_pairs)
       : runs_(&runs),
         fd_(run.fd),
         next_(begin),
         end_(end),
-        buffer_(std::min(buffer_pairs, end - begin)) {}
+        buffer_(buffer),
+        buffer_pairs_(buffer_pairs) {}
 
   // The next pair's key; false past the end.
   bool Next(uint64_t& key) {
     if (at_ == filled_) {
       if (next_ == end_) return false;
-      filled_ = std::min<uint64_t>(buffer_.size(), end_ - next_);
-      ReadRunBytes(*runs_, fd_, buffer_.data(), filled_ * sizeof(Pair), next_ * sizeof(Pair));
+      filled_ = std::min<uint64_t>(buffer_pairs_, end_ - next_);
+      ReadRunBytes(*runs_, fd_, buffer_, filled_ * sizeof(Pair), next_ * sizeof(Pair));
       next_ += filled_;
       at_ = 0;
     }
@@ -102,7 +128,8 @@ class RunCursor {
   const SortedRuns* runs_;
   int fd_;
   uint64_t next_, end_;
-  std::vector<Pair> buffer_;
+  Pair* buffer_;
+  uint64_t buffer_pairs_;
   uint64_t at_ = 0, filled_ = 0;
 };
 
@@ -191,17 +218,23 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
       kFewestBufferPairs, kMostBufferPairs);
   std::vector<uint64_t> written(ranges, 0);
   edge_t* const degrees = graph->offsets_.data();
+  {
+    const ReadAhead read_ahead(threads, list.size() * buffer_pairs);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-  for (uint64_t r = 0; r < ranges; ++r) {
-    error.Run(r, [&] {
-      std::vector<RunCursor> cursors;
-      for (uint64_t k = 0; k < list.size(); ++k) {
-        const uint64_t begin = first[k * (ranges + 1) + r], end = first[k * (ranges + 1) + r + 1];
-        if (begin < end) cursors.emplace_back(runs, list[k], begin, end, buffer_pairs);
-      }
-      written[r] = MergeRange(cursors, graph->targets_ + place[r], degrees);
-      merging.advance(written[r]);
-    });
+    for (uint64_t r = 0; r < ranges; ++r) {
+      error.Run(r, [&] {
+        Pair* const buffers = read_ahead.OfThread(static_cast<uint64_t>(omp_get_thread_num()));
+        std::vector<RunCursor> cursors;
+        for (uint64_t k = 0; k < list.size(); ++k) {
+          const uint64_t begin = first[k * (ranges + 1) + r], end = first[k * (ranges + 1) + r + 1];
+          if (begin < end)
+            cursors.emplace_back(runs, list[k], begin, end, buffers + k * buffer_pairs,
+                                 buffer_pairs);
+        }
+        written[r] = MergeRange(cursors, graph->targets_ + place[r], degrees);
+        merging.advance(written[r]);
+      });
+    }
   }
   error.Rethrow();
   uint64_t entries = 0;
