@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -162,6 +163,16 @@ uint64_t MergeRange(std::vector<RunCursor>& cursors, node_t* out, edge_t* degree
   return written;
 }
 
+// With SGRAPH_PAUSE_BEFORE_MERGE set (for the tests of signals), the run says
+// so on standard error and waits, its runs and its targets' file made, until
+// a signal ends it.
+void PauseForTesting() {
+  if (std::getenv("SGRAPH_PAUSE_BEFORE_MERGE") == nullptr) return;
+  static const char kPaused[] = "Paused before merging the sorted runs\n";
+  if (write(2, kPaused, sizeof kPaused - 1) < 0) return;
+  for (;;) pause();
+}
+
 }  // namespace
 
 RunMergedGraph::~RunMergedGraph() {
@@ -213,6 +224,7 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
     if (mapped == MAP_FAILED) runs.Refuse(errno);
     graph->targets_ = static_cast<node_t*>(mapped);
   }
+  PauseForTesting();
   const uint64_t buffer_pairs = std::clamp<uint64_t>(
       MemoryToSpare() / (4 * sizeof(Pair) * threads * std::max<uint64_t>(1, list.size())),
       kFewestBufferPairs, kMostBufferPairs);
