@@ -1,5 +1,8 @@
 #include "graph/pair_buffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -60,6 +63,13 @@ uint64_t PairBuffer::PairsThatFit() {
   // MostlyRepeats, the chunks' counts, the merge's read-ahead).
   const uint64_t bytes = runs_ != nullptr ? memory_ - memory_ / kSpillReserveShare : memory_;
   return bytes / sizeof(Pair);
+}
+
+void PairBuffer::ReleasePages(uint64_t begin, uint64_t end) const {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data_ + begin) + page - 1) / page * page;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(data_ + end) / page * page;
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 void PairBuffer::Refuse(uint64_t pairs) const {

@@ -85,6 +85,9 @@ class PairBuffer {
   void shrink_to_fit() {
     if (size_ < capacity_ && size_ > 0) Grow(size_);
   }
+  // Gives back the pages that lie wholly inside pairs [begin, end), whose
+  // values are then lost: for a caller that has consumed them, on any thread.
+  void ReleasePages(uint64_t begin, uint64_t end) const;
   void truncate(uint64_t size) {
     if (size < size_) size_ = size;
   }
