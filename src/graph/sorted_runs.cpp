@@ -36,6 +36,10 @@ std::string FolderAdvice(int error) {
     case EPERM:
     case EROFS:
       return "this user may not create files there; give another folder with --temp-dir";
+    case EMFILE:
+    case ENFILE:
+      return "the graph needs more sorted runs than files may be open at once; give the run more "
+             "--memory, so that each run holds more edges";
     default:
       return "the sorted runs of a graph larger than memory cannot be written there; give "
              "another folder with --temp-dir";
