@@ -90,7 +90,9 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       std::min<uint64_t>(ThreadsFor(pairs.size(), grain::kScatterItems), most_threads));
   const uint64_t n = pairs.size();
   const PairBuffer::Pair* const data = pairs.begin();
-  const auto emit = [&](uint64_t k, auto&& put) {
+  // Captured by value: the stores through the cursors and keys could alias
+  // what a reference leads to, which would then be read again at every pair.
+  const auto emit = [data, both_ways, entry_keys](uint64_t k, auto&& put) {
     const PairBuffer::Pair pair = data[k];
     put(entry_keys.BucketOf(pair.first), entry_keys.Key(pair.first, pair.second));
     if (both_ways) put(entry_keys.BucketOf(pair.second), entry_keys.Key(pair.second, pair.first));
@@ -113,7 +115,8 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       return begin + (round_begin(r) - begin) * u / team;
     };
     const auto part = [&](uint64_t r, auto&& visit) {
-      for (uint64_t k = part_begin(r, t); k < part_begin(r, t + 1); ++k) emit(k, visit);
+      const uint64_t first = part_begin(r, t), last = part_begin(r, t + 1);
+      for (uint64_t k = first; k < last; ++k) emit(k, visit);
     };
     for (uint64_t r = 0; r < kScatterRounds; ++r) {
       edge_t* const mine = cursors.data() + (r * team + t) * buckets;
