@@ -60,9 +60,8 @@ uint64_t PairBuffer::PairsThatFit() {
   memory_ = MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair));
   // A buffer that spills grows to its limit every time: the run keeps a share
   // of the memory for the arrays it makes beside it (the sample of
-  // MostlyRepeats, the chunks' counts, the merge's read-ahead).
-  const uint64_t bytes = runs_ != nullptr ? memory_ - memory_ / kSpillReserveShare : memory_;
-  return bytes / sizeof(Pair);
+  // MostlyRepeats, the chunks' counts, the merge's read-ahead, the sort).
+  return PairsIn(memory_);
 }
 
 void PairBuffer::ReleasePages(uint64_t begin, uint64_t end) const {
@@ -125,9 +124,8 @@ void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
 
 void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most, uint64_t least) {
   if (MakeRoomWithin(count, most)) return;
-  uint64_t fit = memory_ / sizeof(Pair);
-  if (runs_ != nullptr)
-    fit = std::max(size_ + least, (memory_ - memory_ / kSpillReserveShare) / sizeof(Pair));
+  uint64_t fit = PairsIn(memory_);
+  if (runs_ != nullptr) fit = std::max(size_ + least, fit);
   if (fit > capacity_) Grow(fit);
 }
 

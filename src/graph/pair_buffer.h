@@ -28,7 +28,9 @@ class PairBuffer {
   };
   // Buffers below this many pairs (32 MiB) grow without looking for repeats.
   static constexpr uint64_t kCompactFrom = uint64_t{1} << 22;
-  // A buffer that spills leaves this share of the memory (one part in it) to the rest of the run.
+  // A buffer that spills leaves this share of the memory (one part in it) to
+  // the rest of the run, and of what is left half to the scratch of the
+  // radix sort of a run (graph/sorted_runs.h).
   static constexpr uint64_t kSpillReserveShare = 8;
 
   PairBuffer() = default;
@@ -114,6 +116,11 @@ class PairBuffer {
   }
   // The most pairs the buffer may hold in the memory left now.
   uint64_t PairsThatFit();
+  // The most pairs the buffer may hold in `memory` bytes.
+  uint64_t PairsIn(uint64_t memory) const {
+    if (runs_ == nullptr) return memory / sizeof(Pair);
+    return (memory - memory / kSpillReserveShare) / 2 / sizeof(Pair);
+  }
   // Makes room as MakeRoom does; false, the room unchanged, when fewer than
   // `count` more pairs fit.
   bool MakeRoomWithin(uint64_t count, uint64_t most);

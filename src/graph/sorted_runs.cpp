@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "io/exit_guard.h"
 #include "util/first_error.h"
 #include "util/grains.h"
 #include "util/parallel.h"
+#include "util/radix_sort_by_key.h"
 
 namespace {
 
@@ -46,14 +49,17 @@ std::string FolderAdvice(int error) {
   }
 }
 
-void WriteAll(const SortedRuns& runs, int fd, const Pair* pairs, uint64_t count) {
+// Writes the pairs at pair `place` of the file.
+void WriteAll(const SortedRuns& runs, int fd, const Pair* pairs, uint64_t count, uint64_t place) {
   const char* bytes = reinterpret_cast<const char*>(pairs);
-  uint64_t left = count * sizeof(Pair);
+  uint64_t left = count * sizeof(Pair), offset = place * sizeof(Pair);
   while (left > 0) {
-    const ssize_t written = write(fd, bytes, std::min<uint64_t>(left, uint64_t{1} << 30));
+    const ssize_t written =
+        pwrite(fd, bytes, std::min<uint64_t>(left, uint64_t{1} << 30), static_cast<off_t>(offset));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) runs.Refuse(written < 0 ? errno : ENOSPC);
     bytes += written;
+    offset += static_cast<uint64_t>(written);
     left -= static_cast<uint64_t>(written);
   }
 }
@@ -93,27 +99,50 @@ void SortedRuns::Add(PairBuffer& pairs) {
   const uint64_t size = pairs.size();
   if (size == 0) return;
   Pair* const data = pairs.data();
-  const unsigned parts = ThreadsFor(size, grain::kScatterItems);
-  std::vector<Run> made(parts, Run{-1, 0});
-  FirstError error;
-#pragma omp parallel for schedule(static, 1) num_threads(parts)
-  for (unsigned p = 0; p < parts; ++p) {
-    error.Run(p, [&] {
-      Pair* const begin = data + size * p / parts;
-      Pair* end = data + size * (p + 1) / parts;
-      const auto same = [](Pair a, Pair b) { return KeyOf(a) == KeyOf(b); };
-      // Neighbouring repeats first: all a flood of one record needs.
-      end = std::unique(begin, end, same);
-      std::sort(begin, end, [](Pair a, Pair b) { return KeyOf(a) < KeyOf(b); });
-      end = std::unique(begin, end, same);
-      made[p].fd = NewFile();
-      made[p].pairs = static_cast<uint64_t>(end - begin);
-      WriteAll(*this, made[p].fd, begin, made[p].pairs);
-    });
+  const unsigned threads = ThreadsFor(size, grain::kScatterItems);
+  // The key packs the source above the target, each in the bits of the largest id.
+  node_t largest = 0;
+#pragma omp parallel for reduction(max : largest) num_threads(threads)
+  for (uint64_t k = 0; k < size; ++k) largest = std::max({largest, data[k].first, data[k].second});
+  unsigned id_bits = 1;
+  while (id_bits < 32 && (uint64_t{largest} >> id_bits) != 0) ++id_bits;
+  struct Free {
+    void operator()(Pair* pairs) const { std::free(pairs); }
+  };
+  // The pair list leaves room for it (PairBuffer::PairsIn).
+  const std::unique_ptr<Pair, Free> scratch(static_cast<Pair*>(std::malloc(size * sizeof(Pair))));
+  if (!scratch) throw std::bad_alloc();
+  Pair* const sorted = RadixSortByKey(data, scratch.get(), size, 2 * id_bits, [id_bits](Pair pair) {
+    return uint64_t{pair.first} << id_bits | pair.second;
+  });
+  // Each thread drops the repeats of its part in place, against the pair
+  // before the part read first, then writes what it kept at its place in the run.
+  std::vector<uint64_t> begins(threads + 1), places(threads + 1, 0);
+  std::vector<Pair> before(threads);
+  for (unsigned p = 0; p <= threads; ++p) begins[p] = size * p / threads;
+  for (unsigned p = 1; p < threads; ++p) before[p] = sorted[begins[p] - 1];
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+  for (unsigned p = 0; p < threads; ++p) {
+    uint64_t written = begins[p];
+    uint64_t previous = p == 0 ? ~KeyOf(sorted[0]) : KeyOf(before[p]);
+    for (uint64_t k = begins[p]; k < begins[p + 1]; ++k) {
+      const Pair pair = sorted[k];
+      if (KeyOf(pair) == previous) continue;
+      previous = KeyOf(pair);
+      sorted[written++] = pair;
+    }
+    places[p + 1] = written - begins[p];
   }
-  for (const Run& run : made)
-    if (run.fd >= 0) runs_.push_back(run);
+  for (unsigned p = 0; p < threads; ++p) places[p + 1] += places[p];
+  runs_.push_back(Run{NewFile(), 0});
+  const int fd = runs_.back().fd;
+  FirstError error;
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+  for (unsigned p = 0; p < threads; ++p)
+    error.Run(
+        p, [&] { WriteAll(*this, fd, sorted + begins[p], places[p + 1] - places[p], places[p]); });
   error.Rethrow();
+  runs_.back().pairs = places[threads];
   pairs.truncate(0);
 }
 
