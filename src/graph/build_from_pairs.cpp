@@ -72,16 +72,17 @@ class Buckets {
 // The scatter goes in rounds, each over the next share of the pairs from the
 // top, each thread giving back the pages of its part of a round once it has
 // placed it: the keys fill as the pairs go, and the two are held together
-// only for a round.
-constexpr uint64_t kScatterRounds = 32;
+// only for a round. At most this many rounds, fewer where the cursors of
+// every round and thread would take more than one place per node.
+constexpr uint64_t kMostScatterRounds = 32;
 
 // Writes the key of every entry (each pair's, and with both_ways its
 // reverse's) into its bucket in `keys`, consuming the pairs. Each thread
 // counts its part of every round, then places them, round after round; inside
 // a bucket the keys of a round follow those of the rounds before, thread by
 // thread, so that each bucket's keys fill its places from its start. The
-// threads' cursors take at most one place per node, so with the offsets the
-// node arrays stay within what CheckNodeArraysFit allowed.
+// cursors of all rounds and threads take at most one place per node, so with
+// the offsets the node arrays stay within what CheckNodeArraysFit allowed.
 Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
                            uint64_t nodes, uint32_t* keys) {
   const uint64_t buckets = entry_keys.buckets();
@@ -98,10 +99,12 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
     if (both_ways) put(entry_keys.BucketOf(pair.second), entry_keys.Key(pair.second, pair.first));
   };
   // Round r covers pairs [RoundBegin(r + 1), RoundBegin(r)).
-  const auto round_begin = [n](uint64_t r) { return n - n * r / kScatterRounds; };
+  const uint64_t rounds = std::clamp<uint64_t>(
+      (nodes + 1) / (uint64_t{threads} * std::max<uint64_t>(1, buckets)), 1, kMostScatterRounds);
+  const auto round_begin = [n, rounds](uint64_t r) { return n - n * r / rounds; };
   // cursors[(r * team + t) * buckets + b]: thread t's count of bucket b in
   // round r, then its first place there.
-  std::vector<edge_t> cursors(kScatterRounds * threads * buckets);
+  std::vector<edge_t> cursors(rounds * threads * buckets);
   std::vector<edge_t> starts(buckets + 1, 0);
   unsigned team = 1;
 #pragma omp parallel num_threads(threads)
@@ -118,7 +121,7 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       const uint64_t first = part_begin(r, t), last = part_begin(r, t + 1);
       for (uint64_t k = first; k < last; ++k) emit(k, visit);
     };
-    for (uint64_t r = 0; r < kScatterRounds; ++r) {
+    for (uint64_t r = 0; r < rounds; ++r) {
       edge_t* const mine = cursors.data() + (r * team + t) * buckets;
       std::fill(mine, mine + buckets, 0);
       part(r, [mine](uint64_t bucket, uint32_t) { ++mine[bucket]; });
@@ -129,13 +132,13 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       edge_t place = 0;
       for (uint64_t b = 0; b < buckets; ++b) {
         starts[b] = place;
-        for (uint64_t r = 0; r < kScatterRounds; ++r)
+        for (uint64_t r = 0; r < rounds; ++r)
           for (unsigned u = 0; u < team; ++u)
             place += std::exchange(cursors[(r * team + u) * buckets + b], place);
       }
       starts[buckets] = place;
     }
-    for (uint64_t r = 0; r < kScatterRounds; ++r) {
+    for (uint64_t r = 0; r < rounds; ++r) {
       edge_t* const mine = cursors.data() + (r * team + t) * buckets;
       part(r, [mine, keys](uint64_t bucket, uint32_t key) { keys[mine[bucket]++] = key; });
       pairs.ReleasePages(part_begin(r, t), part_begin(r, t + 1));
