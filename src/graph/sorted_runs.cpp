@@ -65,6 +65,7 @@ void WriteAll(const SortedRuns& runs, int fd, const Pair* pairs, uint64_t count,
 }
 
 std::atomic<uint64_t> named_files{0};
+bool named_for_testing = false;
 
 }  // namespace
 
@@ -72,10 +73,12 @@ SortedRuns::~SortedRuns() {
   for (const Run& run : runs_) close(run.fd);
 }
 
+void SortedRuns::UseNamedFilesForTesting(bool named) { named_for_testing = named; }
+
 int SortedRuns::NewFile() const {
-  int fd = open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = named_for_testing ? -1 : open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
-  const int error = errno;
+  const int error = named_for_testing ? EOPNOTSUPP : errno;
   // EISDIR, EOPNOTSUPP or EINVAL: a file system (or kernel) without files
   // without a name.
   if (error != EISDIR && error != EOPNOTSUPP && error != EINVAL) Refuse(error);

@@ -37,6 +37,9 @@ class SortedRuns {
   // A new temporary file in the folder, open for reading and writing, gone
   // when closed.
   int NewFile() const;
+  // Makes every temporary file a named one, as on a file system without
+  // O_TMPFILE, for the tests of that path.
+  static void UseNamedFilesForTesting(bool named);
   // The refusal of a failed write or read of a temporary file (errno `error`):
   // "No space left on device: <folder>" and a line saying what to do.
   [[noreturn]] void Refuse(int error) const;

@@ -80,4 +80,29 @@ TEST(RunMerge, MergedRunsGiveTheListsOfTheSetOfThePairsAtOneThreadAndAtThree) {
   }
 }
 
+// On a file system without O_TMPFILE the runs have hidden names, removed as
+// soon as they are open: the same lists, nothing in the folder.
+TEST(RunMerge, NamedRunsAreRemovedAtOnceAndMergeTheSameAtOneThreadAndAtThree) {
+  SortedRuns::UseNamedFilesForTesting(true);
+  std::mt19937_64 random(5);
+  const Edges pairs = CasePairs(kMergeCases[2], random);
+  for (const unsigned threads : {1u, 3u}) {
+    const ScopedThreads scoped(threads);
+    TempDir dir;
+    SortedRuns runs(dir.path());
+    PairBuffer buffer;
+    for (const auto& [s, t] : pairs) {
+      buffer.push_back(s, t);
+      if (buffer.size() == 40000) runs.Add(buffer);
+    }
+    runs.Add(buffer);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{}) << threads;
+    EXPECT_EQ(ListsOf(*MergeRuns(runs, kMergeCases[2].nodes)),
+              OracleLists(kMergeCases[2].nodes, pairs))
+        << threads;
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{}) << threads;
+  }
+  SortedRuns::UseNamedFilesForTesting(false);
+}
+
 }  // namespace
