@@ -156,6 +156,11 @@ bench_graph() {
   row "$name" "convert el→bin --compact" "Reading edges" \
       --compact convert -i "$g.el" -o "$g.out.bin"
   row "$name" "convert el→bin --names" "Reading edges" --names convert -i "$g.el" -o "$g.out.bin"
+  # Sorted runs on disk: a quarter of the text's bytes of memory holds about a
+  # third of the pairs (target: at most 2.5 times convert el→bin).
+  row "$name" "convert el→bin in runs" "Merging sorted runs" \
+      --memory "$(($(stat -c %s "$g.el") / 4))" --temp-dir "$DATA" convert -i "$g.el" \
+      -o "$g.out.bin"
   row "$name" "degeneracy (el)" "Degeneracy order" degeneracy -i "$g.el" \
       :: "$PEER" coreness "$g.el"
   row "$name" "triangle_counting (bin)" "Triangle counting" \

@@ -21,6 +21,7 @@
 #include "io/output.h"
 #include "io/run_inputs.h"
 #include "util/cpu_count.h"
+#include "util/memory_available.h"
 #include "util/parallel.h"
 
 namespace {
@@ -44,6 +45,8 @@ std::vector<flags::Option> GlobalOptions() {
   flags::save_ids.clear();
   flags::json = false;
   flags::member.clear();
+  flags::memory = 0;
+  flags::temp_dir.clear();
   return {
       flags::TextOption("--input-file,-i,input_file", &flags::input_file,
                         "File to read the graph from"),
@@ -80,6 +83,12 @@ std::vector<flags::Option> GlobalOptions() {
       flags::FlagOption("--json", &flags::json,
                         "Print the result lines of each sub-command also as one JSON object on "
                         "one line on standard output when it ends"),
+      flags::CountOption("--memory", &flags::memory,
+                         "Bytes of memory the run may hold (default: the memory available); "
+                         "convert sorts larger inputs in runs on disk"),
+      flags::TextOption("--temp-dir", &flags::temp_dir,
+                        "Folder of convert's sorted runs (default: TMPDIR, else the output's "
+                        "folder)"),
   };
 }
 
@@ -290,6 +299,7 @@ std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   app.parse_complete_callback([&app, graph_writers] {
     RefuseJsonBesideGraphOnStandardOutput(app, graph_writers);
     SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
+    SetMemoryCap(flags::memory);
     CheckThreadsStart();
     PlanRunInputs(app.get_subcommands().size());
   });

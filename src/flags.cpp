@@ -14,6 +14,8 @@ bool header = false;
 std::string save_ids;
 bool json = false;
 std::string member;
+uint64_t memory = 0;
+std::string temp_dir;
 
 bool LineMode() { return lines || names || header; }
 

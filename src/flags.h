@@ -32,6 +32,11 @@ extern bool json;
 // The path, inside an archive given as input, of the member to read; empty:
 // the one member whose name is a graph file's.
 extern std::string member;
+// The bytes the run may hold (0: the memory here); convert sorts the records
+// of a larger input in runs on disk, in temp_dir (empty: TMPDIR, else the
+// output's folder).
+extern uint64_t memory;
+extern std::string temp_dir;
 
 // Whether el and tsv input is read by the line rule: --lines, or an option
 // that implies it.

@@ -1,6 +1,7 @@
 #include "formats/edge_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "graph/compact_ids.h"
 #include "graph/id_map.h"
 #include "graph/node_checks.h"
+#include "graph/run_merge.h"
+#include "io/input.h"
 #include "records/header_line.h"
 #include "records/line_syntax.h"
 #include "records/name_syntax.h"
@@ -23,10 +26,32 @@ uint64_t CapByInputSize(const GraphInput& input, uint64_t records) {
   return std::min(records, most);
 }
 
+namespace {
+
+// --temp-dir, else TMPDIR, else the output's folder (the working folder for
+// standard output).
+std::string RunsFolder() {
+  if (!flags::temp_dir.empty()) return flags::temp_dir;
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
+  const size_t slash = flags::output_file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : flags::output_file.substr(0, slash);
+}
+
+}  // namespace
+
 EdgeListBuilder::EdgeListBuilder(int options)
     : bidirectional_((options & GraphReadOptions::BIDIRECTIONAL) != 0),
       rule_{kMaxNodeId + 1, [](uint64_t id) { ThrowNodeIdTooLarge(id); }} {
   reading_.emplace("Reading edges");
+  // The ids of --compact and --names are numbered over all the pairs at once,
+  // so their pairs stay in memory.
+  if ((options & GraphReadOptions::RUNS_ON_DISK) != 0 && !bidirectional_ && !flags::compact &&
+      !flags::names) {
+    runs_.emplace(RunsFolder());
+    pairs_.SpillInto(&*runs_);
+  }
 }
 
 void EdgeListBuilder::Reserve(uint64_t records) { pairs_.reserve_stated(records); }
@@ -58,8 +83,19 @@ void EdgeListBuilder::EndReading() {
   reading_.reset();
 }
 
+bool EdgeListBuilder::TakesRuns() const {
+  if (!runs_) return false;
+  if (!runs_->empty()) return true;
+  const uint64_t nodes = nodes_ ? *nodes_ : tally_.max_id + 1;
+  // Lists held up by their node arrays, not by their entries, would not fit
+  // beside the runs either.
+  return !ListsFitInMemory(pairs_.size(), bidirectional_, nodes) &&
+         ListsFitInMemory(0, bidirectional_, nodes);
+}
+
 std::unique_ptr<Graph> EdgeListBuilder::Build() {
   EndReading();
+  if (TakesRuns()) return BuildFromRuns();
   std::shared_ptr<const IdMap> ids;
   if (names_) {
     ids = names_->TakeIdMap();
@@ -70,10 +106,36 @@ std::unique_ptr<Graph> EdgeListBuilder::Build() {
         IdMap::OfNumbers(CompactIds(pairs_, largest, tally_.loops_stored != 0)));
   }
   if (ids) nodes_ = ids->size();
-  const uint64_t self_loops = tally_.self_loops;
   std::unique_ptr<InMemoryGraph> graph =
       nodes_ ? BuildGraphOfNodes(pairs_, bidirectional_, *nodes_, "Cleaning adj lists")
              : BuildGraphFromPairs(pairs_, bidirectional_, tally_.max_id, "Cleaning adj lists");
+  return Finish(std::move(graph), ids);
+}
+
+std::unique_ptr<Graph> EdgeListBuilder::BuildFromRuns() {
+  const uint64_t nodes = nodes_ ? *nodes_ : tally_.max_id + 1;
+  {
+    const ScopedPhase phase("sorting edges into runs");
+    ProgressReporter sorting("Sorting edges into runs");
+    runs_->Add(pairs_);
+    pairs_.clear();
+    sorting.advance(kept_);
+  }
+  const ScopedPhase phase("merging sorted runs");
+  std::unique_ptr<RunMergedGraph> graph = MergeRuns(*runs_, nodes);
+  {
+    ProgressReporter cleaning("Cleaning adj lists");
+    cleaning.tick();
+    cleaning.tick();
+  }
+  ReportConstruction(graph->edges(), nodes);
+  return Finish(std::move(graph), nullptr);
+}
+
+template <typename BuiltGraph>
+std::unique_ptr<Graph> EdgeListBuilder::Finish(std::unique_ptr<BuiltGraph> graph,
+                                               std::shared_ptr<const IdMap> ids) const {
+  const uint64_t self_loops = tally_.self_loops;
   // Counted by the reading progress: the pair list may have been compacted.
   const uint64_t edges = bidirectional_ ? graph->edges() / 2 : graph->edges();
   graph->record_counts_ = RecordCounts{kept_ + self_loops, self_loops, kept_ - edges};

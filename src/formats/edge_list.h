@@ -9,6 +9,7 @@
 
 #include "graph/build_from_pairs.h"
 #include "graph/pair_buffer.h"
+#include "graph/sorted_runs.h"
 #include "io/input.h"
 #include "io/progress.h"
 #include "records/name_table.h"
@@ -61,10 +62,23 @@ class EdgeListBuilder {
   // builds the graph, with the progress phases of the construction from pairs
   // and the counts of the records it was built from; with --compact or
   // --names it carries the original ids or names (graph/id_map.h), and with
-  // --save-ids they are written to that file.
+  // --save-ids they are written to that file. Read with RUNS_ON_DISK, a graph
+  // whose pairs went to sorted runs, or whose lists do not fit in memory
+  // beside them, is merged from the runs ("Sorting edges into runs" and
+  // "Merging sorted runs" before the cleaning): the same graph.
   std::unique_ptr<Graph> Build();
 
  private:
+  // The lists from sorted runs of the pairs (graph/run_merge.h).
+  std::unique_ptr<Graph> BuildFromRuns();
+  // Whether Build() takes the runs: the pairs were spilled, or the lists do
+  // not fit in memory while the lists of no entries would.
+  bool TakesRuns() const;
+  // The record counts, the ids and --save-ids for the graph built.
+  template <typename BuiltGraph>
+  std::unique_ptr<Graph> Finish(std::unique_ptr<BuiltGraph> graph,
+                                std::shared_ptr<const IdMap> ids) const;
+
   bool bidirectional_;
   RecordRule rule_;
   RecordTally tally_;  // the node count is its max_id + 1 unless nodes_ says
@@ -74,4 +88,5 @@ class EdgeListBuilder {
   std::optional<ProgressReporter> reading_;
   bool compact_ = false;
   std::optional<NameTable> names_;
+  std::optional<SortedRuns> runs_;  // with RUNS_ON_DISK: where a full pair list goes
 };

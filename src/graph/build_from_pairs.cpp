@@ -1,14 +1,17 @@
 #include "graph/build_from_pairs.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "graph/radix_sort.h"
 #include "io/progress.h"
-#include "util/counting_scatter.h"
+#include "util/default_init_allocator.h"
 #include "util/exclusive_scan.h"
 #include "util/grains.h"
 #include "util/huge_pages.h"
@@ -52,26 +55,96 @@ class EntryKeys {
   uint64_t buckets_ = 0;
 };
 
-// The places of the buckets' keys, one bucket after the other.
-using Buckets = ScatterBuckets<edge_t>;
+// The places of the buckets' keys, one bucket after the other: bucket b's
+// are [Begin(b), End(b)).
+class Buckets {
+ public:
+  explicit Buckets(std::vector<edge_t> starts) : starts_(std::move(starts)) {}
+  uint64_t count() const { return starts_.size() - 1; }
+  edge_t Begin(uint64_t bucket) const { return starts_[bucket]; }
+  edge_t End(uint64_t bucket) const { return starts_[bucket + 1]; }
+  edge_t Total() const { return starts_.back(); }
+
+ private:
+  std::vector<edge_t> starts_;
+};
+
+// The scatter goes in rounds, each over the next share of the pairs from the
+// top, each thread giving back the pages of its part of a round once it has
+// placed it: the keys fill as the pairs go, and the two are held together
+// only for a round. At most this many rounds, fewer where the cursors of
+// every round and thread would take more than one place per node.
+constexpr uint64_t kMostScatterRounds = 32;
 
 // Writes the key of every entry (each pair's, and with both_ways its
-// reverse's) into its bucket in `keys`. The threads' cursors take at most one
-// place per node, so with the offsets the node arrays stay within what
-// CheckNodeArraysFit allowed.
-Buckets ScatterIntoBuckets(const PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
+// reverse's) into its bucket in `keys`, consuming the pairs. Each thread
+// counts its part of every round, then places them, round after round; inside
+// a bucket the keys of a round follow those of the rounds before, thread by
+// thread, so that each bucket's keys fill its places from its start. The
+// cursors of all rounds and threads take at most one place per node, so with
+// the offsets the node arrays stay within what CheckNodeArraysFit allowed.
+Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
                            uint64_t nodes, uint32_t* keys) {
   const uint64_t buckets = entry_keys.buckets();
   const uint64_t most_threads = std::max<uint64_t>(1, (nodes + 1) / std::max<uint64_t>(1, buckets));
-  Buckets scatter(buckets, static_cast<unsigned>(std::min<uint64_t>(
-                               ThreadsFor(pairs.size(), grain::kScatterItems), most_threads)));
-  const PairBuffer::Pair* const begin = pairs.begin();
-  scatter.Scatter(pairs.size(), keys, [&](uint64_t k, const auto& put) {
-    const PairBuffer::Pair pair = begin[k];
+  const unsigned threads = static_cast<unsigned>(
+      std::min<uint64_t>(ThreadsFor(pairs.size(), grain::kScatterItems), most_threads));
+  const uint64_t n = pairs.size();
+  const PairBuffer::Pair* const data = pairs.begin();
+  // Captured by value: the stores through the cursors and keys could alias
+  // what a reference leads to, which would then be read again at every pair.
+  const auto emit = [data, both_ways, entry_keys](uint64_t k, auto&& put) {
+    const PairBuffer::Pair pair = data[k];
     put(entry_keys.BucketOf(pair.first), entry_keys.Key(pair.first, pair.second));
     if (both_ways) put(entry_keys.BucketOf(pair.second), entry_keys.Key(pair.second, pair.first));
-  });
-  return scatter;
+  };
+  // Round r covers pairs [RoundBegin(r + 1), RoundBegin(r)).
+  const uint64_t rounds = std::clamp<uint64_t>(
+      (nodes + 1) / (uint64_t{threads} * std::max<uint64_t>(1, buckets)), 1, kMostScatterRounds);
+  const auto round_begin = [n, rounds](uint64_t r) { return n - n * r / rounds; };
+  // cursors[(r * team + t) * buckets + b]: thread t's count of bucket b in
+  // round r, then its first place there.
+  std::vector<edge_t> cursors(rounds * threads * buckets);
+  std::vector<edge_t> starts(buckets + 1, 0);
+  unsigned team = 1;
+#pragma omp parallel num_threads(threads)
+  {
+    const unsigned t = static_cast<unsigned>(omp_get_thread_num());
+#pragma omp single
+    team = static_cast<unsigned>(omp_get_num_threads());
+    // The part of round r that thread u takes starts at part_begin(r, u).
+    const auto part_begin = [&](uint64_t r, unsigned u) {
+      const uint64_t begin = round_begin(r + 1);
+      return begin + (round_begin(r) - begin) * u / team;
+    };
+    const auto part = [&](uint64_t r, auto&& visit) {
+      const uint64_t first = part_begin(r, t), last = part_begin(r, t + 1);
+      for (uint64_t k = first; k < last; ++k) emit(k, visit);
+    };
+    for (uint64_t r = 0; r < rounds; ++r) {
+      edge_t* const mine = cursors.data() + (r * team + t) * buckets;
+      std::fill(mine, mine + buckets, 0);
+      part(r, [mine](uint64_t bucket, uint32_t) { ++mine[bucket]; });
+    }
+#pragma omp barrier
+#pragma omp single
+    {
+      edge_t place = 0;
+      for (uint64_t b = 0; b < buckets; ++b) {
+        starts[b] = place;
+        for (uint64_t r = 0; r < rounds; ++r)
+          for (unsigned u = 0; u < team; ++u)
+            place += std::exchange(cursors[(r * team + u) * buckets + b], place);
+      }
+      starts[buckets] = place;
+    }
+    for (uint64_t r = 0; r < rounds; ++r) {
+      edge_t* const mine = cursors.data() + (r * team + t) * buckets;
+      part(r, [mine, keys](uint64_t bucket, uint32_t key) { keys[mine[bucket]++] = key; });
+      pairs.ReleasePages(part_begin(r, t), part_begin(r, t + 1));
+    }
+  }
+  return Buckets(std::move(starts));
 }
 
 // Sorts every bucket's keys, using `lists` (a place per entry) as scratch,
@@ -179,16 +252,18 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   const EntryKeys entry_keys(nodes);
   // The lists' length is known once the repeats are dropped; until then they count none.
   CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, entry_keys.buckets(), pairs.size(), entries, 0));
-  std::vector<edge_t>& offsets = graph.offsets_;
-  offsets.assign(nodes + 1, 0);
-  HugePageArray<uint32_t> keys(entries);
+  // Small pages: a round fills only the start of each bucket's places.
+  std::vector<uint32_t, DefaultInitAllocator<uint32_t>> keys(entries);
   const Buckets buckets = ScatterIntoBuckets(pairs, both_ways, entry_keys, nodes, keys.data());
   pairs.clear();
+  // Made once the pairs are gone, so that they are not held beside them.
+  std::vector<edge_t>& offsets = graph.offsets_;
+  offsets.assign(nodes + 1, 0);
 
   HugePageArray<node_t> lists(entries);
   const std::vector<edge_t> distinct =
       SortBuckets(buckets, entry_keys, keys.data(), lists.data(), offsets.data());
-  keys.reset();
+  decltype(keys)().swap(keys);
   ExclusiveScan(offsets.data(), nodes + 1);
   CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, offsets.back()));
   auto& targets = graph.targets_;
@@ -200,6 +275,20 @@ void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMem
   targets.resize(offsets.back());
   GatherBuckets(buckets, distinct, lists.data(), targets.data());
   graph.symmetric_ = both_ways;
+}
+
+bool ListsFitInMemory(uint64_t pairs, bool both_ways, uint64_t nodes) {
+  const uint64_t entries = both_ways ? 2 * pairs : pairs;
+  if (entries > kMaxEntries) return true;  // refused as they stand
+  const uint64_t memory = MemoryForPeak();
+  return nodes <= memory / (2 * sizeof(edge_t)) &&
+         PeakBytes(nodes, EntryKeys(nodes).buckets(), pairs, entries, 0) <= memory;
+}
+
+void ReportConstruction(uint64_t entries, uint64_t nodes) {
+  ProgressReporter("Computing maximum node").advance(entries);
+  ProgressReporter("Copying edges").advance(entries);
+  ProgressReporter("Computing degrees").advance(nodes);
 }
 
 std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_ways,
@@ -219,10 +308,6 @@ std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_wa
     cleaning.tick();
     cleaning.tick();
   }
-  // The lists are complete; the construction phases report what they cover.
-  const uint64_t entries = graph->targets_.size();
-  ProgressReporter("Computing maximum node").advance(entries);
-  ProgressReporter("Copying edges").advance(entries);
-  ProgressReporter("Computing degrees").advance(nodes);
+  ReportConstruction(graph->targets_.size(), nodes);
   return graph;
 }

@@ -27,3 +27,13 @@ std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_
 // which may be 0); every end of a pair must be below it.
 std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_ways, uint64_t nodes,
                                                  const std::string& cleaning_name);
+
+// Whether BuildDistinctLists would find room for the lists of `pairs` pairs,
+// those of a graph of more entries than a graph holds aside (they are
+// refused as such).
+bool ListsFitInMemory(uint64_t pairs, bool both_ways, uint64_t nodes);
+
+// The construction phases that follow the cleaning once the lists are
+// complete, each reporting what it covers: "Computing maximum node" and
+// "Copying edges" the entries, "Computing degrees" the nodes.
+void ReportConstruction(uint64_t entries, uint64_t nodes);

@@ -24,6 +24,9 @@ class IdMap;
 struct GraphReadOptions {
   // Every undirected edge stored in the lists of both ends.
   static constexpr int BIDIRECTIONAL = 1;
+  // Records that memory cannot hold may be sorted in runs on disk, and the
+  // lists then kept in a temporary file (convert): graph/sorted_runs.h.
+  static constexpr int RUNS_ON_DISK = 2;
 };
 
 // The records a pair-list reader built a graph from: all it read, and those

@@ -1,5 +1,8 @@
 #include "graph/pair_buffer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -8,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/sorted_runs.h"
 #include "util/grains.h"
 #include "util/memory_available.h"
 #include "util/parallel.h"
@@ -54,7 +58,17 @@ std::pair<Pair*, uint64_t> MergeRuns(Pair* from, Pair* to, std::vector<Run> runs
 
 uint64_t PairBuffer::PairsThatFit() {
   memory_ = MemoryForGrowth(capacity_ * sizeof(Pair), size_ * sizeof(Pair));
-  return memory_ / sizeof(Pair);
+  // A buffer that spills grows to its limit every time: the run keeps a share
+  // of the memory for the arrays it makes beside it (the sample of
+  // MostlyRepeats, the chunks' counts, the merge's read-ahead, the sort).
+  return PairsIn(memory_);
+}
+
+void PairBuffer::ReleasePages(uint64_t begin, uint64_t end) const {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(data_ + begin) + page - 1) / page * page;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(data_ + end) / page * page;
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 void PairBuffer::Refuse(uint64_t pairs) const {
@@ -81,6 +95,14 @@ bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
     if (size_ + count <= capacity_ && size_ <= capacity_ / 2) return true;
   }
   uint64_t fit = PairsThatFit();
+  if (size_ + count > fit && runs_ != nullptr) {
+    // A run drops the repeats as a compaction would.
+    runs_->Add(*this);
+    if (count <= capacity_) return true;
+    if (count > fit) return false;
+    Grow(fit);
+    return true;
+  }
   if (size_ + count > fit && !compacted) {
     // Repeats do not count against the memory: the lists keep each entry once.
     Compact();
@@ -95,12 +117,15 @@ bool PairBuffer::MakeRoomWithin(uint64_t count, uint64_t most) {
 }
 
 void PairBuffer::MakeRoom(uint64_t count, uint64_t most) {
-  if (!MakeRoomWithin(count, most)) Refuse(size_ + count);
+  if (MakeRoomWithin(count, most)) return;
+  if (runs_ == nullptr) Refuse(size_ + count);
+  Grow(size_ + count);  // one request past the memory, in an emptied buffer
 }
 
-void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most) {
+void PairBuffer::MakeRoomThatFits(uint64_t count, uint64_t most, uint64_t least) {
   if (MakeRoomWithin(count, most)) return;
-  const uint64_t fit = memory_ / sizeof(Pair);
+  uint64_t fit = PairsIn(memory_);
+  if (runs_ != nullptr) fit = std::max(size_ + least, fit);
   if (fit > capacity_) Grow(fit);
 }
 

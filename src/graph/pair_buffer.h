@@ -18,6 +18,8 @@
 
 #include "graph/graph.h"
 
+class SortedRuns;
+
 class PairBuffer {
  public:
   struct Pair {
@@ -26,6 +28,10 @@ class PairBuffer {
   };
   // Buffers below this many pairs (32 MiB) grow without looking for repeats.
   static constexpr uint64_t kCompactFrom = uint64_t{1} << 22;
+  // A buffer that spills leaves this share of the memory (one part in it) to
+  // the rest of the run, and of what is left half to the scratch of the
+  // radix sort of a run (graph/sorted_runs.h).
+  static constexpr uint64_t kSpillReserveShare = 8;
 
   PairBuffer() = default;
   ~PairBuffer() { std::free(data_); }
@@ -56,13 +62,19 @@ class PairBuffer {
   // than `count` more pairs fit, the room is what fits, and the caller calls
   // RefuseMore() at the first pair past it, so that the refusal comes at the
   // pair where MakeRoom(1) would refuse it, after every error of the input
-  // before that pair.
-  void MakeRoomThatFits(uint64_t count, uint64_t most);
+  // before that pair. A buffer that spills has room for `least` pairs at
+  // least (the next chunk), past the memory if need be.
+  void MakeRoomThatFits(uint64_t count, uint64_t most, uint64_t least = 0);
   // The refusal of one pair more than the capacity, against the memory
   // measured when the buffer last looked for room.
   [[noreturn]] void RefuseMore() const { Refuse(capacity_ + 1); }
   // Sorts the pairs (by first, then second) and drops repeats.
   void Compact();
+  // From now on a full buffer that cannot grow is written to `runs` as sorted
+  // runs and emptied (a buffer of mostly repeats is still compacted first),
+  // instead of refused; it grows past the memory only as far as one request
+  // needs.
+  void SpillInto(SortedRuns* runs) { runs_ = runs; }
   // Room for `count` more pairs at the end, which the caller fills in place
   // (parallel readers, each in its own range), then trims with truncate().
   Pair* append_uninitialized(uint64_t count) {
@@ -75,6 +87,9 @@ class PairBuffer {
   void shrink_to_fit() {
     if (size_ < capacity_ && size_ > 0) Grow(size_);
   }
+  // Gives back the pages that lie wholly inside pairs [begin, end), whose
+  // values are then lost: for a caller that has consumed them, on any thread.
+  void ReleasePages(uint64_t begin, uint64_t end) const;
   void truncate(uint64_t size) {
     if (size < size_) size_ = size;
   }
@@ -101,6 +116,11 @@ class PairBuffer {
   }
   // The most pairs the buffer may hold in the memory left now.
   uint64_t PairsThatFit();
+  // The most pairs the buffer may hold in `memory` bytes.
+  uint64_t PairsIn(uint64_t memory) const {
+    if (runs_ == nullptr) return memory / sizeof(Pair);
+    return (memory - memory / kSpillReserveShare) / 2 / sizeof(Pair);
+  }
   // Makes room as MakeRoom does; false, the room unchanged, when fewer than
   // `count` more pairs fit.
   bool MakeRoomWithin(uint64_t count, uint64_t most);
@@ -113,6 +133,7 @@ class PairBuffer {
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
   uint64_t memory_ = 0;  // the bytes PairsThatFit last found
+  SortedRuns* runs_ = nullptr;
 };
 
 // Chunk c of a parallel reader holds kept[c] pairs at the start of its range

@@ -126,7 +126,8 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
     // then the window fills the room.
     const uint64_t rest = starts[chunks] - starts[a];
     const uint64_t wanted = std::max(starts[a + 1] - starts[a], std::min(kWindowRecords, rest));
-    if (pairs.capacity() - pairs.size() < wanted) pairs.MakeRoomThatFits(wanted, rest);
+    if (pairs.capacity() - pairs.size() < wanted)
+      pairs.MakeRoomThatFits(wanted, rest, starts[a + 1] - starts[a]);
     const uint64_t room = pairs.capacity() - pairs.size();
     uint64_t b = a + 1;
     while (b < chunks && starts[b + 1] - starts[a] <= room) ++b;

@@ -16,6 +16,7 @@ namespace {
 constexpr uint64_t kNoLimit = UINT64_MAX;
 
 uint64_t limit_for_testing = 0;  // 0: none set
+uint64_t memory_cap = 0;         // --memory; 0: none given
 
 // Left free within the address-space and data limits when an array grows to
 // fill them: the allocator's own small needs, and a refusal's message.
@@ -166,7 +167,7 @@ uint64_t MemoryFor(bool growing, uint64_t reserved, uint64_t filled) {
     memory = std::min(memory, Sum(held, Less(data_limit, own.data + kAllocatorMargin)));
   if (growing && as_limit != kNoLimit)
     memory = std::min(memory, Sum(held, Less(as_limit, own.address_space + kAllocatorMargin)));
-  return memory;
+  return memory_cap != 0 ? std::min(memory, memory_cap) : memory;
 }
 
 }  // namespace
@@ -183,6 +184,8 @@ uint64_t MemoryToSpare() {
 }
 
 void SetMemoryLimitForTesting(uint64_t bytes) { limit_for_testing = bytes; }
+
+void SetMemoryCap(uint64_t bytes) { memory_cap = bytes; }
 
 std::string OutOfMemoryMessage(const std::string& needing, uint64_t bytes, uint64_t memory) {
   return "Out of memory: " + needing + " needs " + std::to_string(bytes) +

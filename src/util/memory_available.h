@@ -67,6 +67,10 @@ uint64_t MemoryToSpare();
 // be refused or read the same on every machine, and quickly.
 void SetMemoryLimitForTesting(uint64_t bytes);
 
+// --memory: every figure above is at most `bytes` (0: no cap), so that the
+// run holds no more than the user allows.
+void SetMemoryCap(uint64_t bytes);
+
 // "Out of memory: <needing> needs <bytes> bytes, more than the <memory>
 // bytes available".
 std::string OutOfMemoryMessage(const std::string& needing, uint64_t bytes, uint64_t memory);

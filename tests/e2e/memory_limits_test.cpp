@@ -262,7 +262,8 @@ TEST(MemoryLimits, APairListPastTheDataLimitIsRefusedInInputOrderAtEveryThreadCo
     };
     for (const auto& run_case : runs) {
       std::vector<std::string> args = run_case.args;
-      args.insert(args.end(), {"convert", "-o", dir / "out.nde"});
+      // permute needs the graph in memory (convert would sort the pairs in runs on disk).
+      args.insert(args.end(), {"permute", "--by-degree", "-o", dir / "out.nde"});
       const RunResult run = RunSgraphInShell(run_case.prefix, args);
       const std::string what = std::string(name) + ", " + run_case.path;
       EXPECT_EQ(run.exit_code, 1) << what;

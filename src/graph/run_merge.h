@@ -1,0 +1,58 @@
+#pragma once
+// The lists of a graph from the sorted runs of its pairs (graph/sorted_runs.h):
+// the runs merged on the threads by ranges of source node, each repeat across
+// runs kept once. The offsets are in memory; the targets in a temporary file
+// of the runs' folder, mapped, whose pages the system writes out and drops as
+// it needs: the lists need not fit in memory beside anything else.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graph/graph.h"
+#include "graph/sorted_runs.h"
+
+class RunMergedGraph : public Graph {
+ public:
+  RunMergedGraph() = default;
+  ~RunMergedGraph() override;
+  RunMergedGraph(const RunMergedGraph&) = delete;
+  RunMergedGraph& operator=(const RunMergedGraph&) = delete;
+
+  node_t size() const override { return static_cast<node_t>(offsets_.size() - 1); }
+  node_t degree(uint64_t i) const override {
+    CheckNode(i);
+    return offsets_[i + 1] - offsets_[i];
+  }
+  Span<node_t> neighs(uint64_t i) const override {
+    CheckNode(i);
+    return Span<node_t>(targets_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
+  }
+  Span<edge_t> offset_data() const override {
+    return Span<edge_t>(offsets_.data(), offsets_.size());
+  }
+  Span<node_t> edge_data() const override { return Span<node_t>(targets_, offsets_.back()); }
+  const RecordCounts* record_counts() const override {
+    return record_counts_ ? &*record_counts_ : nullptr;
+  }
+  std::shared_ptr<const IdMap> id_map() const override { return id_map_; }
+  uint64_t HeldBytes() const override { return offsets_.size() * sizeof(edge_t); }
+
+  std::optional<RecordCounts> record_counts_;
+  std::shared_ptr<const IdMap> id_map_;
+
+ private:
+  friend std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes);
+
+  std::vector<edge_t> offsets_;
+  node_t* targets_ = nullptr;  // mapped from the file
+  uint64_t mapped_bytes_ = 0;
+  int fd_ = -1;
+};
+
+// The graph of `nodes` nodes whose lists hold, for every pair (s, t) of the
+// runs, t in the list of s, each list strictly ascending; every end of a pair
+// is below `nodes`. Reported as "Merging sorted runs", a step an entry.
+// Refuses more entries than a graph holds and offsets that cannot fit in
+// memory.
+std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes);
