@@ -49,9 +49,9 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
   // The threads' cursors take at most one place per entry.
   const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(
       ThreadsFor(entries, grain::kScatterItems), std::max<uint64_t>(1, entries / (n + 1))));
-  CheckNodeArraysFit(n + 1, (threads + 1) * sizeof(edge_t));
+  CheckNodeArraysFit(n + 1, (threads + 2) * sizeof(edge_t));
   CheckPeakFits("listing both directions", n,
-                oriented.HeldBytes() + (entries + (n + 1) * (threads + 1)) * sizeof(edge_t));
+                oriented.HeldBytes() + (entries + (n + 1) * (threads + 2)) * sizeof(edge_t));
   auto graph = std::make_unique<InMemoryGraph>();
   // Both arrays are written at random, on pages not touched yet: on 2 MiB
   // pages their first touch and their TLB misses cost a fraction.
@@ -70,6 +70,8 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
   // each part does too. The own lists are copied whole.
   std::vector<edge_t, DefaultInitAllocator<edge_t>> cursors(uint64_t{threads} * n);
   AdviseHugePages(cursors.data(), cursors.size() * sizeof(edge_t));
+  // next[u]: the place of the next part of u's list as the places are laid out.
+  std::vector<edge_t, DefaultInitAllocator<edge_t>> next(n);
   std::vector<edge_t> chunk_starts(threads + 1, 0);
 #pragma omp parallel num_threads(threads)
   {
@@ -97,17 +99,15 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
 #pragma omp barrier
 #pragma omp single
     for (unsigned s = 0; s < team; ++s) chunk_starts[s + 1] += chunk_starts[s];
-    // next[u - chunk_begin]: the place of the next part of u's list.
-    std::vector<edge_t> next(chunk_end - chunk_begin);
     edge_t place = chunk_starts[t];
     for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
-      next[u - chunk_begin] = place;
+      next[u] = place;
       place += std::exchange(offsets[u], place);
     }
     for (unsigned s = 0; s < team; ++s) {
       edge_t* const theirs = cursors.data() + s * n;
       for (uint64_t u = chunk_begin; u < chunk_end; ++u)
-        next[u - chunk_begin] += std::exchange(theirs[u], next[u - chunk_begin]);
+        next[u] += std::exchange(theirs[u], next[u]);
     }
     if (t + 1 == team) offsets[n] = place;
 #pragma omp barrier
