@@ -2,7 +2,6 @@
 
 #include <bzlib.h>
 #include <lzma.h>
-#include <zlib.h>
 #define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType
 #include <zstd.h>
 #include <zstd_errors.h>
@@ -13,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "io/gzip_decoder.h"
 #include "util/memory_available.h"
 #include "util/parallel.h"
 
@@ -166,38 +166,6 @@ bool Decompressor::StartsCleanly() {
 }
 
 namespace {
-
-class GzipDecompressor : public Decompressor {
- public:
-  GzipDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
-      : Decompressor(Compression::kGzip, std::move(head), std::move(read), name) {
-    std::memset(&stream_, 0, sizeof stream_);
-    if (inflateInit2(&stream_, 15 + 16) != Z_OK)
-      throw std::runtime_error("Cannot start gzip decompression: " + name);
-  }
-  ~GzipDecompressor() override { inflateEnd(&stream_); }
-
- private:
-  Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
-    stream_.next_in = in_.data() + in_pos_;
-    stream_.avail_in = static_cast<uInt>(in_end_ - in_pos_);
-    stream_.next_out = into;
-    stream_.avail_out = static_cast<uInt>(std::min<size_t>(n, UINT_MAX));
-    const uInt room = stream_.avail_out;
-    const int status = inflate(&stream_, Z_NO_FLUSH);
-    in_pos_ = in_end_ - stream_.avail_in;
-    produced = room - stream_.avail_out;
-    if (status == Z_STREAM_END) {
-      // Concatenated members read as one stream.
-      inflateReset(&stream_);
-      return Step::kStreamEnd;
-    }
-    // Z_BUF_ERROR: no progress was possible without more input.
-    return status == Z_OK || status == Z_BUF_ERROR ? Step::kGoOn : Step::kError;
-  }
-
-  z_stream stream_;
-};
 
 class Bzip2Decompressor : public Decompressor {
  public:
@@ -365,7 +333,7 @@ std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<un
                                                 const std::string& name) {
   switch (kind) {
     case Compression::kGzip:
-      return std::make_unique<GzipDecompressor>(std::move(head), std::move(read), name);
+      return StartGzipDecoder(std::move(head), std::move(read), name);
     case Compression::kBzip2:
       return std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
     case Compression::kXz:
