@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,13 @@ namespace {
 // always fits, so that the bytes before an error are all handed out whatever
 // the caller asks for; smaller requests are served from a buffer of this size.
 constexpr size_t kInflateBytes = size_t{1} << 17;
+
+// The library's fast loop (used while much input is at hand) writes some
+// bytes of a bad code or match before it refuses it, as many as the input at
+// hand lets it, while its careful loop at the end of the input writes none.
+// So a call that fails is made again from the state before it: on its input up
+// to this many bytes before where it read to, then a byte of input a call.
+constexpr size_t kCarefulBytes = 256;
 
 // The bytes of a member's header that the library is not asked about: a
 // member starts with 1f 8b, then the method (8, deflate) and flags without
@@ -28,11 +36,18 @@ bool HeaderStartIsValid(const unsigned char* header, size_t seen) {
   return true;
 }
 
+// A refusal of the deflate data itself (not of a header or a check value).
+bool IsDeflateError(int status) {
+  return status == ISAL_INVALID_SYMBOL || status == ISAL_INVALID_LOOKBACK ||
+         status == ISAL_INVALID_BLOCK;
+}
+
 class GzipDecoder : public Decompressor {
  public:
   GzipDecoder(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
       : Decompressor(Compression::kGzip, std::move(head), std::move(read), name),
-        state_(std::make_unique<inflate_state>()) {
+        state_(std::make_unique<inflate_state>()),
+        before_(std::make_unique<inflate_state>()) {
     isal_inflate_init(state_.get());
     state_->crc_flag = ISAL_GZIP;
   }
@@ -70,16 +85,20 @@ class GzipDecoder : public Decompressor {
       header_[seen] = in_[in_pos_ + seen - member_taken_];
     if (!HeaderStartIsValid(header_, seen)) return Step::kError;
     inflate_state& state = *state_;
-    state.next_in = in_.data() + in_pos_;
-    state.avail_in = static_cast<uint32_t>(std::min<size_t>(in_end_ - in_pos_, UINT32_MAX));
-    state.next_out = into;
-    state.avail_out = static_cast<uint32_t>(std::min<size_t>(n, UINT32_MAX));
-    const uint32_t room = state.avail_out;
-    const int status = isal_inflate(&state);
-    const size_t taken = static_cast<size_t>(state.next_in - (in_.data() + in_pos_));
+    const unsigned char* const begin = in_.data() + in_pos_;
+    const unsigned char* const end = in_.data() + in_end_;
+    n = std::min(n, size_t{UINT32_MAX});
+    int status = 0;
+    if (end - begin <= static_cast<ptrdiff_t>(kCarefulBytes)) {
+      status = CallCarefully(begin, end, into, n, produced);
+    } else {
+      std::memcpy(before_.get(), &state, sizeof state);
+      status = Call(begin, end, into, n, produced);
+      if (IsDeflateError(status)) status = CallAgain(begin, end, into, n, produced);
+    }
+    const size_t taken = static_cast<size_t>(state.next_in - begin);
     in_pos_ += taken;
     member_taken_ = std::min(member_taken_ + taken, kCheckedHeaderBytes);
-    produced = room - state.avail_out;
     if (status < 0) return Step::kError;
     if (state.block_state == ISAL_BLOCK_FINISH) {
       // Concatenated members read as one stream.
@@ -91,7 +110,66 @@ class GzipDecoder : public Decompressor {
     return Step::kGoOn;
   }
 
-  std::unique_ptr<inflate_state> state_;  // some 60 KiB: on the heap
+  // One call of the library on [in, end) into into[0, room).
+  int Call(const unsigned char* in, const unsigned char* end, unsigned char* into, size_t room,
+           size_t& produced) {
+    inflate_state& state = *state_;
+    state.next_in = const_cast<unsigned char*>(in);
+    state.avail_in = static_cast<uint32_t>(std::min<size_t>(end - in, UINT32_MAX));
+    state.next_out = into;
+    state.avail_out = static_cast<uint32_t>(room);
+    const int status = isal_inflate(&state);
+    produced = room - state.avail_out;
+    return status;
+  }
+
+  // The call that failed, again from the state before it, so that the
+  // library's careful loop meets the fault: on [begin, end) less the last
+  // kCarefulBytes it read, then carefully. `produced`: the failed call's
+  // output, then this one's.
+  int CallAgain(const unsigned char* begin, const unsigned char* end, unsigned char* into, size_t n,
+                size_t& produced) {
+    inflate_state& state = *state_;
+    const unsigned char* read_to = state.next_in;
+    for (;;) {
+      std::memcpy(&state, before_.get(), sizeof state);
+      if (read_to - begin <= static_cast<ptrdiff_t>(kCarefulBytes))
+        return CallCarefully(begin, end, into, n, produced);
+      const int status = Call(begin, read_to - kCarefulBytes, into, n, produced);
+      if (!IsDeflateError(status)) {
+        if (status < 0) return status;
+        size_t more = 0;
+        const int next = CallCarefully(state.next_in, end, into + produced, n - produced, more);
+        produced += more;
+        return next;
+      }
+      read_to = state.next_in;  // a fault before that: read to less far
+    }
+  }
+
+  // Calls on a byte of [in, end) each, while the output has room for the
+  // library's window buffer (the rest waits for the next call) and the calls
+  // make progress.
+  int CallCarefully(const unsigned char* in, const unsigned char* end, unsigned char* into,
+                    size_t n, size_t& produced) {
+    inflate_state& state = *state_;
+    produced = 0;
+    int status = 0;
+    while (status >= 0 && n - produced >= sizeof state.tmp_out_buffer &&
+           state.block_state != ISAL_BLOCK_FINISH) {
+      size_t got = 0;
+      status = Call(in, std::min(in + 1, end), into + produced, n - produced, got);
+      produced += got;
+      if (got == 0 && state.next_in == in) break;  // more input needed
+      in = state.next_in;
+    }
+    state.next_in = const_cast<unsigned char*>(in);
+    return status;
+  }
+
+  // Some 90 KiB each (the window is in the state): on the heap.
+  std::unique_ptr<inflate_state> state_;
+  std::unique_ptr<inflate_state> before_;  // the state before the last call
   unsigned char header_[kCheckedHeaderBytes] = {};
   size_t member_taken_ = 0;  // bytes of this member the library took, up to kCheckedHeaderBytes
   std::vector<unsigned char> held_;
