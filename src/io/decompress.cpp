@@ -2,7 +2,7 @@
 
 #include <bzlib.h>
 #include <lzma.h>
-#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType, ZSTD_isSkippableFrame
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -103,10 +103,97 @@ void Decompressor::Raise(Step failure) const {
   Fail("Invalid");
 }
 
+// StartDecompressor, or with side_by_side false, a decoder of streams in order
+// alone: the decoder of one stream of a batch.
+std::unique_ptr<Decompressor> StartStreamDecoder(Compression kind, std::vector<unsigned char> head,
+                                                 Decompressor::ReadRaw read,
+                                                 const std::string& name, bool side_by_side);
+
+size_t Decompressor::NextStreamStart(const unsigned char*, size_t) const { return 0; }
+
+void Decompressor::ReadMore(size_t n) {
+  const size_t target = in_end_ + n;
+  if (in_.size() < target) in_.resize(target);
+  while (in_end_ < target) {
+    const size_t got = read_(in_.data() + in_end_, target - in_end_);
+    if (got == 0) {
+      input_ended_ = true;
+      return;
+    }
+    in_end_ += got;
+  }
+}
+
+void Decompressor::StartBatch() {
+  const uint64_t here = window_offset_ + in_pos_;
+  if (here == no_batch_at_) return;
+  no_batch_at_ = here;
+  const unsigned threads = ThreadCount();
+  const size_t most = std::min<uint64_t>(threads, kBatchStreams);
+  std::memmove(in_.data(), in_.data() + in_pos_, in_end_ - in_pos_);
+  window_offset_ = here;
+  in_end_ -= in_pos_;
+  in_pos_ = 0;
+  // The bounds of up to `most` streams, the window doubled until they show.
+  std::vector<size_t> bounds{0};
+  for (;;) {
+    while (bounds.size() <= most) {
+      const size_t next = NextStreamStart(in_.data() + bounds.back(), in_end_ - bounds.back());
+      if (next == 0) break;
+      bounds.push_back(bounds.back() + next);
+    }
+    if (bounds.size() > most || input_ended_ || in_end_ >= kBatchWindowBytes) break;
+    ReadMore(std::max(in_end_, kCompressedBlockBytes));
+  }
+  // The last stream may run to the end of the input.
+  if (input_ended_ && bounds.size() <= most && bounds.back() < in_end_) bounds.push_back(in_end_);
+  if (bounds.size() < 2) return;
+  const auto decoder_of = [this](std::vector<unsigned char> bytes) {
+    const auto nothing_more = [](unsigned char*, size_t) -> size_t { return 0; };
+    return StartStreamDecoder(kind_, std::move(bytes), nothing_more, name_, false);
+  };
+  batch_ = std::make_unique<StreamBatch>(in_.data(), std::move(bounds), threads, decoder_of);
+  batch_next_ = batch_pos_ = 0;
+}
+
+size_t Decompressor::HandOutBatch(unsigned char* into, size_t n) {
+  while (batch_next_ < batch_->size()) {
+    StreamBytes* const stream = batch_->Wait(batch_next_);
+    if (stream == nullptr) break;
+    const size_t got = std::min(n, stream->size() - batch_pos_);
+    std::memcpy(into, stream->data() + batch_pos_, got);
+    batch_pos_ += got;
+    at_stream_end_ = batch_pos_ == stream->size();
+    if (at_stream_end_) {
+      in_pos_ = batch_->End(batch_next_);
+      StreamBytes().swap(*stream);
+      batch_pos_ = 0;
+      ++batch_next_;
+    }
+    if (got > 0) return got;
+  }
+  batch_.reset();
+  return 0;
+}
+
 size_t Decompressor::Decompress(unsigned char* into, size_t n) {
   if (failure_ != Step::kGoOn) Raise(failure_);
   for (;;) {
+    if (batch_ == nullptr && side_by_side_ && (at_stream_end_ || !started_) && ThreadCount() > 1)
+      StartBatch();
+    started_ = true;
+    if (batch_ != nullptr) {
+      const size_t got = HandOutBatch(into, n);
+      if (got > 0) return got;
+      continue;
+    }
     if (in_pos_ == in_end_ && !input_ended_) {
+      // A window read ahead for a batch is given back once it is decoded.
+      window_offset_ += in_end_;
+      if (in_.size() > kCompressedBlockBytes) {
+        in_.resize(kCompressedBlockBytes);
+        in_.shrink_to_fit();
+      }
       in_pos_ = 0;
       in_end_ = read_(in_.data(), in_.size());
       input_ended_ = in_end_ == 0;
@@ -198,6 +285,20 @@ class Bzip2Decompressor : public Decompressor {
       return Step::kStreamEnd;
     }
     return status == BZ_OK ? Step::kGoOn : Step::kError;
+  }
+
+  // The next bytes that begin a stream, past the shortest stream (the
+  // header and the end's magic and check value, 14 bytes): a guess, since a
+  // stream's bytes may hold them too.
+  size_t NextStreamStart(const unsigned char* bytes, size_t size) const override {
+    constexpr size_t kShortestStream = 14;
+    for (size_t at = kShortestStream; at + kCompressionMagicBytes <= size; ++at) {
+      const void* found = std::memchr(bytes + at, 'B', size - at);
+      if (found == nullptr) return 0;
+      at = static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+      if (CompressionOf(bytes + at, size - at) == Compression::kBzip2) return at;
+    }
+    return 0;
   }
 
   bz_stream stream_;
@@ -321,6 +422,18 @@ class ZstdDecompressor : public Decompressor {
                : hint_;
   }
 
+  // The end of the frame that begins here, with the skippable frames before
+  // it (a parallel compressor's index of sizes), as the frames' headers give it.
+  size_t NextStreamStart(const unsigned char* bytes, size_t size) const override {
+    for (size_t at = 0;;) {
+      const size_t frame = ZSTD_findFrameCompressedSize(bytes + at, size - at);
+      if (ZSTD_isError(frame)) return 0;
+      const bool skippable = ZSTD_isSkippableFrame(bytes + at, size - at);
+      at += frame;
+      if (!skippable) return at;
+    }
+  }
+
   ZSTD_DStream* stream_;
   size_t hint_ = 0;               // the library's input hint after its last call
   bool may_hold_output_ = false;  // the last call filled its output
@@ -328,22 +441,34 @@ class ZstdDecompressor : public Decompressor {
 
 }  // namespace
 
-std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
-                                                Decompressor::ReadRaw read,
-                                                const std::string& name) {
+std::unique_ptr<Decompressor> StartStreamDecoder(Compression kind, std::vector<unsigned char> head,
+                                                 Decompressor::ReadRaw read,
+                                                 const std::string& name, bool side_by_side) {
+  std::unique_ptr<Decompressor> decoder;
   switch (kind) {
     case Compression::kGzip:
       return StartGzipDecoder(std::move(head), std::move(read), name);
     case Compression::kBzip2:
-      return std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+      decoder = std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+      break;
     case Compression::kXz:
       return std::make_unique<XzDecompressor>(std::move(head), std::move(read), name);
     case Compression::kZstd:
-      return std::make_unique<ZstdDecompressor>(std::move(head), std::move(read), name);
-    case Compression::kNone:
+      decoder = std::make_unique<ZstdDecompressor>(std::move(head), std::move(read), name);
       break;
+    case Compression::kNone:
+      throw std::logic_error("no decompressor for plain input");
   }
-  throw std::logic_error("no decompressor for plain input");
+  // Parallel compressors write bzip2 streams and zstd frames one after
+  // another: those decode side by side.
+  decoder->side_by_side_ = side_by_side;
+  return decoder;
+}
+
+std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
+                                                Decompressor::ReadRaw read,
+                                                const std::string& name) {
+  return StartStreamDecoder(kind, std::move(head), std::move(read), name, true);
 }
 
 bool StartsCleanStream(Compression kind, const unsigned char* bytes, uint64_t size) {

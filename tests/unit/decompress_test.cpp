@@ -416,9 +416,15 @@ TEST(Decompress, GzipRefusesWhatZlibRefusesWithTheSameBytesAtEveryReadSize) {
       damaged[at] ^= flip;
       inputs.push_back(damaged);
     }
-  for (const std::string& after : {"\x1f", "\x1f\x8b\x08", "\x1f\x8c", "\x1f\x8b\x07\x00",
-                                   "\x1f\x8b\x08\x20", "\x1f\x8b\x08\x00\x00", "0", "\n0 1\n"})
-    inputs.push_back(whole + after);
+  const std::string afters[] = {"\x1f",
+                                "\x1f\x8b\x08",
+                                "\x1f\x8c",
+                                std::string("\x1f\x8b\x07\x00", 4),
+                                "\x1f\x8b\x08\x20",
+                                std::string("\x1f\x8b\x08\x00\x00", 5),
+                                "0",
+                                "\n0 1\n"};
+  for (const std::string& after : afters) inputs.push_back(whole + after);
   for (const size_t cut : {size_t{11}, first.size() - 4, first.size() + 1, first.size() + 12})
     inputs.push_back(whole.substr(0, cut));
   for (const std::string& input : inputs) {
@@ -433,6 +439,53 @@ TEST(Decompress, GzipRefusesWhatZlibRefusesWithTheSameBytesAtEveryReadSize) {
       ASSERT_EQ(decoded.error, large.error) << what;
       ASSERT_EQ(decoded.text.size(), large.text.size()) << what;
       ASSERT_TRUE(decoded.text == large.text) << what;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The streams of parallel compressors are decoded side by side on several
+// threads: the bytes, and the errors of a damaged or cut later stream or of
+// bytes after the last that begin like a stream, with the bytes before them,
+// are those of one thread, however the input is read.
+TEST(Decompress, StreamsOfParallelCompressorsDecodeAlikeAtOneThreadAndAtThree) {
+  const std::string text = RandomEdges(80000);
+  for (const Compression kind : {Compression::kBzip2, Compression::kZstd}) {
+    const std::string name = CompressionName(kind);
+    const std::string streams = InStreams(kind, text, 100000);
+    const std::string last = Compressed(kind, text.substr(0, 100000));
+    std::string damaged = streams, damaged_end = streams;
+    damaged[streams.size() * 2 / 3] ^= 0x5a;
+    damaged_end[streams.size() - 2] ^= 0x5a;
+    const struct {
+      const char* what;
+      std::string bytes;
+    } cases[] = {
+        {"whole", streams},
+        {"a later stream damaged", damaged},
+        {"the last check value damaged", damaged_end},
+        {"cut in a later stream", streams.substr(0, streams.size() * 3 / 4)},
+        {"bytes after that begin like a stream", streams + last.substr(0, last.size() / 2)},
+    };
+    for (const auto& c : cases) {
+      Decoded expected;
+      {
+        const ScopedThreads one(1);
+        expected = Decode(kind, c.bytes, kCompressionMagicBytes, 1 << 18, 1 << 18);
+      }
+      if (c.bytes == streams) {
+        EXPECT_TRUE(expected.text == text && expected.error.empty()) << name;
+      }
+      const ScopedThreads three(3);
+      for (const auto& [piece, n] : {std::pair<size_t, size_t>{1 << 18, 1 << 18}, {4099, 1000}}) {
+        const Decoded decoded = Decode(kind, c.bytes, kCompressionMagicBytes, piece, n);
+        EXPECT_EQ(decoded.error, expected.error) << name << ", " << c.what;
+        EXPECT_EQ(decoded.text.size(), expected.text.size()) << name << ", " << c.what;
+        EXPECT_TRUE(decoded.text == expected.text) << name << ", " << c.what;
+      }
     }
   }
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Streams of a compressed input (bzip2 streams, zstd frames) decoded side by
+// side on threads of their own, each by a decoder of its own into its own
+// buffer, while the decoder of io/decompress.h hands them out in order.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "util/default_init_allocator.h"
+
+class Decompressor;
+
+// The most bytes that one stream decoded side by side may give; a longer one
+// is decoded in order. The streams of the usual parallel compressors give
+// about 1 MiB (bzip2) and 8 MiB (zstd).
+constexpr uint64_t kBatchStreamBytes = uint64_t{16} << 20;
+// The most compressed bytes read ahead for a batch of streams.
+constexpr uint64_t kBatchWindowBytes = uint64_t{64} << 20;
+// The streams of a batch, at most: its window and their bytes within 256 MiB.
+constexpr uint64_t kBatchStreams = ((uint64_t{256} << 20) - kBatchWindowBytes) / kBatchStreamBytes;
+
+using StreamBytes = std::vector<unsigned char, DefaultInitAllocator<unsigned char>>;
+
+// A decoder of one stream's compressed bytes, with nothing to read after them.
+using StreamDecoderOf = std::function<std::unique_ptr<Decompressor>(std::vector<unsigned char>)>;
+
+// The streams window[bounds[k], bounds[k + 1]), decoded from the start on up
+// to `threads` threads. The window must stay as it is while the batch lives.
+class StreamBatch {
+ public:
+  StreamBatch(const unsigned char* window, std::vector<size_t> bounds, unsigned threads,
+              StreamDecoderOf decoder_of);
+  // Stops the decoding of the streams not begun, and waits for the others.
+  ~StreamBatch();
+  StreamBatch(const StreamBatch&) = delete;
+  StreamBatch& operator=(const StreamBatch&) = delete;
+
+  size_t size() const { return bounds_.size() - 1; }
+  // Where stream k's compressed bytes end in the window.
+  size_t End(size_t k) const { return bounds_[k + 1]; }
+  // Stream k's bytes once it is decoded, or null when it does not decode
+  // whole on its bytes alone (damaged, cut, a guessed bound inside it, or
+  // longer than kBatchStreamBytes): the decoder in order meets what it does.
+  StreamBytes* Wait(size_t k);
+
+ private:
+  void Work();
+
+  const unsigned char* window_;
+  std::vector<size_t> bounds_;
+  StreamDecoderOf decoder_of_;
+  std::vector<StreamBytes> bytes_;
+  std::vector<char> state_;  // per stream: 0 not decoded yet, 1 whole, 2 not whole
+  std::mutex mutex_;
+  std::condition_variable decoded_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
