@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -114,13 +115,17 @@ size_t Decompressor::NextStreamStart(const unsigned char*, size_t) const { retur
 void Decompressor::ReadMore(size_t n) {
   const size_t target = in_end_ + n;
   if (in_.size() < target) in_.resize(target);
-  while (in_end_ < target) {
-    const size_t got = read_(in_.data() + in_end_, target - in_end_);
-    if (got == 0) {
-      input_ended_ = true;
-      return;
+  try {
+    while (in_end_ < target) {
+      const size_t got = read_(in_.data() + in_end_, target - in_end_);
+      if (got == 0) {
+        input_ended_ = true;
+        return;
+      }
+      in_end_ += got;
     }
-    in_end_ += got;
+  } catch (...) {
+    read_error_ = std::current_exception();
   }
 }
 
@@ -142,15 +147,21 @@ void Decompressor::StartBatch() {
       if (next == 0) break;
       bounds.push_back(bounds.back() + next);
     }
-    if (bounds.size() > most || input_ended_ || in_end_ >= kBatchWindowBytes) break;
-    ReadMore(std::max(in_end_, kCompressedBlockBytes));
+    if (bounds.size() > most || input_ended_ || read_error_ || in_end_ >= kBatchWindowBytes) break;
+    ReadMore(
+        std::min<size_t>(std::max(in_end_, kCompressedBlockBytes), kBatchWindowBytes - in_end_));
   }
   // The last stream may run to the end of the input.
   if (input_ended_ && bounds.size() <= most && bounds.back() < in_end_) bounds.push_back(in_end_);
   if (bounds.size() < 2) return;
-  const auto decoder_of = [this](std::vector<unsigned char> bytes) {
-    const auto nothing_more = [](unsigned char*, size_t) -> size_t { return 0; };
-    return StartStreamDecoder(kind_, std::move(bytes), nothing_more, name_, false);
+  const auto decoder_of = [this](const unsigned char* begin, const unsigned char* end) {
+    const auto read = [begin, end](unsigned char* into, size_t n) mutable {
+      const size_t got = std::min(n, static_cast<size_t>(end - begin));
+      std::memcpy(into, begin, got);
+      begin += got;
+      return got;
+    };
+    return StartStreamDecoder(kind_, {}, read, name_, false);
   };
   batch_ = std::make_unique<StreamBatch>(in_.data(), std::move(bounds), threads, decoder_of);
   batch_next_ = batch_pos_ = 0;
@@ -159,7 +170,10 @@ void Decompressor::StartBatch() {
 size_t Decompressor::HandOutBatch(unsigned char* into, size_t n) {
   while (batch_next_ < batch_->size()) {
     StreamBytes* const stream = batch_->Wait(batch_next_);
-    if (stream == nullptr) break;
+    if (stream == nullptr) {
+      no_batch_at_ = window_offset_ + in_pos_;  // it is this stream's to decode in order
+      break;
+    }
     const size_t got = std::min(n, stream->size() - batch_pos_);
     std::memcpy(into, stream->data() + batch_pos_, got);
     batch_pos_ += got;
@@ -188,6 +202,8 @@ size_t Decompressor::Decompress(unsigned char* into, size_t n) {
       continue;
     }
     if (in_pos_ == in_end_ && !input_ended_) {
+      // A read that failed ahead fails where the bytes read before it end.
+      if (read_error_) std::rethrow_exception(read_error_);
       // A window read ahead for a batch is given back once it is decoded.
       window_offset_ += in_end_;
       if (in_.size() > kCompressedBlockBytes) {

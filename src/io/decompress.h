@@ -1,9 +1,13 @@
 #pragma once
 // The compressed kinds that input is recognised as by its first bytes, and a
-// streaming decoder for each: gzip (zlib), bzip2 (libbz2), xz (liblzma) and
-// zstd (libzstd). Concatenated streams of one kind decode as one stream.
+// streaming decoder for each: gzip (ISA-L, io/gzip_decoder.h), bzip2 (libbz2),
+// xz (liblzma) and zstd (libzstd). Concatenated streams of one kind decode as
+// one stream; on several threads, the bzip2 streams and zstd frames that
+// parallel compressors write one after another decode side by side
+// (io/stream_batch.h), and liblzma decodes the blocks of an xz stream so.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +85,8 @@ class Decompressor {
   // once the batch is over: all of it handed out, or at a stream that is left
   // to the decoder in order.
   size_t HandOutBatch(unsigned char* into, size_t n);
-  // Reads more input after in_[0, in_end_), with room for it made first.
+  // Reads up to n bytes more input after in_[0, in_end_), with room for
+  // them made first; an error of the read is kept in read_error_.
   void ReadMore(size_t n);
 
   friend std::unique_ptr<Decompressor> StartStreamDecoder(Compression, std::vector<unsigned char>,
@@ -97,6 +102,7 @@ class Decompressor {
   bool side_by_side_ = false;            // streams may be decoded side by side
   uint64_t window_offset_ = 0;           // where in_[0] lies in the input
   uint64_t no_batch_at_ = ~uint64_t{0};  // a batch was tried there
+  std::exception_ptr read_error_;        // of a read ahead, thrown when the input comes to it
   // Last, so that its threads stop before the window in in_ goes.
   std::unique_ptr<StreamBatch> batch_;
   size_t batch_next_ = 0, batch_pos_ = 0;  // the stream being handed out, the bytes of it out

@@ -13,7 +13,7 @@ bool DecodeStream(const unsigned char* begin, const unsigned char* end,
                   const StreamDecoderOf& decoder_of, const std::atomic<bool>& stop,
                   StreamBytes& out) {
   try {
-    auto decoder = decoder_of(std::vector<unsigned char>(begin, end));
+    auto decoder = decoder_of(begin, end);
     size_t size = 0;
     for (;;) {
       if (size == out.size()) {

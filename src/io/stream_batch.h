@@ -27,8 +27,10 @@ constexpr uint64_t kBatchStreams = ((uint64_t{256} << 20) - kBatchWindowBytes) /
 
 using StreamBytes = std::vector<unsigned char, DefaultInitAllocator<unsigned char>>;
 
-// A decoder of one stream's compressed bytes, with nothing to read after them.
-using StreamDecoderOf = std::function<std::unique_ptr<Decompressor>(std::vector<unsigned char>)>;
+// A decoder of the compressed bytes [begin, end), with nothing to read after
+// them; it reads them where they are.
+using StreamDecoderOf = std::function<std::unique_ptr<Decompressor>(const unsigned char* begin,
+                                                                    const unsigned char* end)>;
 
 // The streams window[bounds[k], bounds[k + 1]), decoded from the start on up
 // to `threads` threads. The window must stay as it is while the batch lives.
