@@ -134,7 +134,7 @@ void Decompressor::StartBatch() {
   if (here == no_batch_at_) return;
   no_batch_at_ = here;
   const unsigned threads = ThreadCount();
-  const size_t most = std::min<uint64_t>(threads, kBatchStreams);
+  const size_t most = threads;
   std::memmove(in_.data(), in_.data() + in_pos_, in_end_ - in_pos_);
   window_offset_ = here;
   in_end_ -= in_pos_;
@@ -174,13 +174,12 @@ size_t Decompressor::HandOutBatch(unsigned char* into, size_t n) {
       no_batch_at_ = window_offset_ + in_pos_;  // it is this stream's to decode in order
       break;
     }
-    const size_t got = std::min(n, stream->size() - batch_pos_);
-    std::memcpy(into, stream->data() + batch_pos_, got);
+    const size_t got = stream->CopyOut(batch_pos_, into, n);
     batch_pos_ += got;
     at_stream_end_ = batch_pos_ == stream->size();
     if (at_stream_end_) {
       in_pos_ = batch_->End(batch_next_);
-      StreamBytes().swap(*stream);
+      *stream = StreamBytes();  // its memory goes as soon as it is out
       batch_pos_ = 0;
       ++batch_next_;
     }

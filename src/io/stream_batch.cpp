@@ -1,32 +1,38 @@
 #include "io/stream_batch.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "io/decompress.h"
 
 namespace {
 
 // The bytes of one stream into `out`, or false when they do not decode whole
-// alone or `stop` is set.
+// alone, a new piece is past `budget`, or `stop` is set.
 bool DecodeStream(const unsigned char* begin, const unsigned char* end,
                   const StreamDecoderOf& decoder_of, const std::atomic<bool>& stop,
-                  StreamBytes& out) {
+                  std::atomic<uint64_t>& budget, StreamBytes& out) {
   try {
     auto decoder = decoder_of(begin, end);
-    size_t size = 0;
     for (;;) {
-      if (size == out.size()) {
-        if (size == kBatchStreamBytes || stop) return false;
-        out.resize(
-            std::min<size_t>(std::max<size_t>(2 * size, size_t{1} << 20), kBatchStreamBytes));
+      if (out.size() % StreamBytes::kPieceBytes == 0) {
+        if (out.size() == kBatchStreamBytes || stop) return false;
+        if (budget.fetch_sub(StreamBytes::kPieceBytes) < StreamBytes::kPieceBytes) {
+          budget += StreamBytes::kPieceBytes;
+          return false;
+        }
       }
-      const size_t got = decoder->Decompress(out.data() + size, out.size() - size);
-      if (got == 0) break;
-      size += got;
+      size_t room = 0;
+      unsigned char* const into = out.Room(room);
+      const size_t got = decoder->Decompress(into, room);
+      if (got == 0) return true;
+      out.Grow(got);
     }
-    out.resize(size);
-    return true;
   } catch (...) {
     // Whatever failed, the decoder in order meets it again and says so.
     return false;
@@ -34,6 +40,41 @@ bool DecodeStream(const unsigned char* begin, const unsigned char* end,
 }
 
 }  // namespace
+
+StreamBytes::StreamBytes(StreamBytes&& other) noexcept
+    : pieces_(std::move(other.pieces_)), size_(other.size_) {
+  other.pieces_.clear();
+  other.size_ = 0;
+}
+
+StreamBytes& StreamBytes::operator=(StreamBytes&& other) noexcept {
+  std::swap(pieces_, other.pieces_);
+  std::swap(size_, other.size_);
+  return *this;
+}
+
+StreamBytes::~StreamBytes() {
+  for (unsigned char* piece : pieces_) munmap(piece, kPieceBytes);
+}
+
+unsigned char* StreamBytes::Room(size_t& n) {
+  const size_t used = size_ % kPieceBytes;
+  if (used == 0) {
+    void* piece =
+        mmap(nullptr, kPieceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (piece == MAP_FAILED) throw std::bad_alloc();
+    pieces_.push_back(static_cast<unsigned char*>(piece));
+  }
+  n = kPieceBytes - used;
+  return pieces_.back() + used;
+}
+
+size_t StreamBytes::CopyOut(size_t at, unsigned char* into, size_t n) const {
+  const size_t offset = at % kPieceBytes;
+  const size_t got = std::min({n, kPieceBytes - offset, size_ - at});
+  std::memcpy(into, pieces_[at / kPieceBytes] + offset, got);
+  return got;
+}
 
 StreamBatch::StreamBatch(const unsigned char* window, std::vector<size_t> bounds, unsigned threads,
                          StreamDecoderOf decoder_of)
@@ -59,8 +100,8 @@ StreamBatch::~StreamBatch() {
 
 void StreamBatch::Work() {
   for (size_t k; !stop_ && (k = next_.fetch_add(1)) < size();) {
-    const bool whole =
-        DecodeStream(window_ + bounds_[k], window_ + bounds_[k + 1], decoder_of_, stop_, bytes_[k]);
+    const bool whole = DecodeStream(window_ + bounds_[k], window_ + bounds_[k + 1], decoder_of_,
+                                    stop_, budget_, bytes_[k]);
     const std::lock_guard<std::mutex> lock(mutex_);
     state_[k] = whole ? 1 : 2;
     decoded_.notify_all();
