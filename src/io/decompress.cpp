@@ -2,7 +2,7 @@
 
 #include <bzlib.h>
 #include <lzma.h>
-#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType, ZSTD_isSkippableFrame
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType
 #include <zstd.h>
 #include <zstd_errors.h>
 
@@ -437,18 +437,6 @@ class ZstdDecompressor : public Decompressor {
                : hint_;
   }
 
-  // The end of the frame that begins here, with the skippable frames before
-  // it (a parallel compressor's index of sizes), as the frames' headers give it.
-  size_t NextStreamStart(const unsigned char* bytes, size_t size) const override {
-    for (size_t at = 0;;) {
-      const size_t frame = ZSTD_findFrameCompressedSize(bytes + at, size - at);
-      if (ZSTD_isError(frame)) return 0;
-      const bool skippable = ZSTD_isSkippableFrame(bytes + at, size - at);
-      at += frame;
-      if (!skippable) return at;
-    }
-  }
-
   ZSTD_DStream* stream_;
   size_t hint_ = 0;               // the library's input hint after its last call
   bool may_hold_output_ = false;  // the last call filled its output
@@ -459,25 +447,25 @@ class ZstdDecompressor : public Decompressor {
 std::unique_ptr<Decompressor> StartStreamDecoder(Compression kind, std::vector<unsigned char> head,
                                                  Decompressor::ReadRaw read,
                                                  const std::string& name, bool side_by_side) {
-  std::unique_ptr<Decompressor> decoder;
   switch (kind) {
     case Compression::kGzip:
       return StartGzipDecoder(std::move(head), std::move(read), name);
-    case Compression::kBzip2:
-      decoder = std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
-      break;
+    case Compression::kBzip2: {
+      // Parallel compressors write bzip2 streams one after another, and one
+      // thread decodes some 20 MB/s: those decode side by side. (zstd frames
+      // would not gain: one thread decodes them faster than the parser reads.)
+      auto decoder = std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+      decoder->side_by_side_ = side_by_side;
+      return decoder;
+    }
     case Compression::kXz:
       return std::make_unique<XzDecompressor>(std::move(head), std::move(read), name);
     case Compression::kZstd:
-      decoder = std::make_unique<ZstdDecompressor>(std::move(head), std::move(read), name);
-      break;
+      return std::make_unique<ZstdDecompressor>(std::move(head), std::move(read), name);
     case Compression::kNone:
-      throw std::logic_error("no decompressor for plain input");
+      break;
   }
-  // Parallel compressors write bzip2 streams and zstd frames one after
-  // another: those decode side by side.
-  decoder->side_by_side_ = side_by_side;
-  return decoder;
+  throw std::logic_error("no decompressor for plain input");
 }
 
 std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,

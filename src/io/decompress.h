@@ -2,8 +2,8 @@
 // The compressed kinds that input is recognised as by its first bytes, and a
 // streaming decoder for each: gzip (ISA-L, io/gzip_decoder.h), bzip2 (libbz2),
 // xz (liblzma) and zstd (libzstd). Concatenated streams of one kind decode as
-// one stream; on several threads, the bzip2 streams and zstd frames that
-// parallel compressors write one after another decode side by side
+// one stream; on several threads, the bzip2 streams that parallel
+// compressors write one after another decode side by side
 // (io/stream_batch.h), and liblzma decodes the blocks of an xz stream so.
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
-// Streams of a compressed input (bzip2 streams, zstd frames) decoded side by
-// side on threads of their own, each by a decoder of its own into its own
+// Streams of a compressed input (the bzip2 streams of parallel compressors)
+// decoded side by side on threads of their own, each by a decoder of its own into its own
 // buffer, while the decoder of io/decompress.h hands them out in order.
 #include <atomic>
 #include <condition_variable>
@@ -15,8 +15,8 @@
 class Decompressor;
 
 // The most bytes that one stream decoded side by side may give; a longer one
-// is decoded in order. The streams of the usual parallel compressors give
-// about 1 MiB (bzip2) and 8 MiB (zstd).
+// is decoded in order. The bzip2 streams of parallel compressors give about
+// 1 MiB (a block of at most 900 kB before its run-length step).
 constexpr uint64_t kBatchStreamBytes = uint64_t{16} << 20;
 // The most bytes that the streams of a batch may give together; a stream
 // that would go past it is decoded in order.

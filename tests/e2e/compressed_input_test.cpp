@@ -144,7 +144,7 @@ TEST(CompressedInput, DamagedDataIsReportedBeforeTheParseErrorsItCausesAtOneThre
 // bzip2 streams and zstd frames one after another, as parallel compressors
 // write them (here a stream per piece of the text, made by the tool), read as
 // the text, and a damaged later stream is the damage, at one thread and at
-// three, where they are decoded side by side.
+// three, where the bzip2 streams are decoded side by side.
 TEST(CompressedInput, StreamsOfParallelCompressorsReadAsTheTextAtOneThreadAndAtThree) {
   TempDir dir;
   const std::string text = ManyEdges();

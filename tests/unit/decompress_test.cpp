@@ -447,10 +447,11 @@ TEST(Decompress, GzipRefusesWhatZlibRefusesWithTheSameBytesAtEveryReadSize) {
 
 namespace {
 
-// The streams of parallel compressors are decoded side by side on several
-// threads: the bytes, and the errors of a damaged or cut later stream or of
-// bytes after the last that begin like a stream, with the bytes before them,
-// are those of one thread, however the input is read.
+// The bzip2 streams of parallel compressors are decoded side by side on
+// several threads (zstd frames in order): the bytes, and the errors of a
+// damaged or cut later stream or of bytes after the last that begin like a
+// stream, with the bytes before them, are those of one thread, however the
+// input is read.
 TEST(Decompress, StreamsOfParallelCompressorsDecodeAlikeAtOneThreadAndAtThree) {
   const std::string text = RandomEdges(80000);
   for (const Compression kind : {Compression::kBzip2, Compression::kZstd}) {
