@@ -28,8 +28,8 @@ class DegreeBuckets {
   // A node's links and degree, and at most one bucket back per node.
   static constexpr uint64_t kBytesPerNode = 4 * sizeof(node_t);
 
-  DegreeBuckets(node_t nodes, node_t max_degree)
-      : nodes_(nodes), back_(uint64_t{max_degree} + 1, kNone) {}
+  // Buckets for the degrees 0 to `last`.
+  DegreeBuckets(node_t nodes, node_t last) : nodes_(nodes), back_(uint64_t{last} + 1, kNone) {}
   // What the constructor allocates.
   static uint64_t Bytes(node_t nodes, node_t max_degree) {
     return uint64_t{nodes} * sizeof(Node) + (uint64_t{max_degree} + 1) * sizeof(node_t);
@@ -38,6 +38,8 @@ class DegreeBuckets {
   bool Empty(node_t d) const { return back_[d] == kNone; }
   bool Removed(node_t x) const { return nodes_[x].degree == kNone; }
   node_t Degree(node_t x) const { return nodes_[x].degree; }
+  // A node above the last bucket is in none: its degree alone is kept.
+  void SetDegree(node_t x, node_t d) { nodes_[x].degree = d; }
 
   void Append(node_t x, node_t d) {
     Node& node = nodes_[x];
@@ -76,6 +78,20 @@ class DegreeBuckets {
   void Prefetch(node_t x) const {
     if (x < nodes_.size()) __builtin_prefetch(&nodes_[x]);
   }
+  // The nodes a move of x out of its bucket and into the one below touches:
+  // its neighbours in the bucket and the backs of both buckets. x's own node
+  // was fetched before; a move in between may make these stale, which costs
+  // only the fetch.
+  void PrefetchMove(node_t x, node_t last) const {
+    if (x >= nodes_.size()) return;
+    const Node& node = nodes_[x];
+    const node_t d = node.degree;
+    if (d == kNone || d == 0 || d > last + 1) return;
+    if (node.before != kNone) __builtin_prefetch(&nodes_[node.before]);
+    if (node.after != kNone) __builtin_prefetch(&nodes_[node.after]);
+    if (d <= last && back_[d] != kNone) __builtin_prefetch(&nodes_[back_[d]]);
+    if (back_[d - 1] != kNone) __builtin_prefetch(&nodes_[back_[d - 1]]);
+  }
 
  private:
   struct Node {
@@ -102,9 +118,86 @@ node_t MaxDegree(const Graph& graph) {
   return max_degree;
 }
 
+// A bound on the degree of every node at its removal, when the lists are
+// those of a simple graph: the largest h such that at least h - 1 nodes have
+// degree h or more. When the smallest degree left is j, the r nodes left all
+// have degree j or more, so at least r of them do; and j is at most r - 1,
+// or r + 1 with a self-loop. No bucket above the bound is ever taken from, so
+// the order inside them never counts, and a node there needs its degree alone.
+node_t RemovalDegreeBound(const Graph& graph, node_t max_degree) {
+  std::vector<node_t> at_least(uint64_t{max_degree} + 2, 0);
+  for (uint64_t i = 0; i < graph.size(); ++i) ++at_least[graph.degree(i)];
+  for (uint64_t d = max_degree; d > 0; --d) at_least[d - 1] += at_least[d];
+  node_t h = max_degree;
+  while (h > 0 && at_least[h] + 1 < h) --h;
+  return h;
+}
+
 [[noreturn]] void ThrowNotSymmetric(node_t u, node_t x) {
   throw std::runtime_error("Adjacency lists not symmetric: node " + std::to_string(u) + " lists " +
                            std::to_string(x) + ", which has no neighbour left");
+}
+
+}  // namespace
+
+namespace {
+
+// The peel with buckets for the degrees 0 to `last`; false, with the steps up
+// to the first that needed a bucket above `last` done, if one did, which no
+// lists of a simple graph do (see RemovalDegreeBound). Ticks from step `tick_from`.
+bool Peel(const Graph& graph, node_t last, uint64_t tick_from, DegeneracyOrder& result,
+          uint64_t& steps, ProgressReporter& progress) {
+  const node_t n = graph.size();
+  DegreeBuckets buckets(n, last);
+  for (node_t i = 0; i < n; ++i) {
+    const node_t d = graph.degree(i);
+    if (d <= last) {
+      buckets.Append(i, d);
+    } else {
+      buckets.SetDegree(i, d);
+    }
+  }
+  node_t start = 0;  // no bucket below it holds a node
+  node_t core = 0;
+  for (node_t step = 0; step < n; ++step) {
+    node_t j = start;
+    while (j <= last && buckets.Empty(j)) ++j;
+    if (j > last) {
+      steps = step;
+      return false;
+    }
+    const node_t u = buckets.PopBack(j);
+    buckets.MarkRemoved(u);
+    core = std::max(core, j);
+    result.order[step] = u;
+    result.core_values[step] = core;
+    // A removal lowers each neighbour by one, so nothing lies below j - 1;
+    // only a neighbour listed twice could go lower.
+    node_t next_start = j > 0 ? j - 1 : 0;
+    const Span<node_t> list = graph.neighs(u);
+    for (uint64_t i = 0; i < list.size(); ++i) {
+      // The neighbours come in no useful order: their nodes are fetched some
+      // entries ahead, and the nodes their moves touch half as far ahead,
+      // while the links of the earlier ones are followed.
+      if (i + 2 * kFetchAhead < list.size()) buckets.Prefetch(list[i + 2 * kFetchAhead]);
+      if (i + kFetchAhead < list.size()) buckets.PrefetchMove(list[i + kFetchAhead], last);
+      const node_t x = list[i];
+      CheckNeighbour(u, x, n);
+      if (buckets.Removed(x)) continue;
+      const node_t v = buckets.Degree(x);
+      if (v == 0) ThrowNotSymmetric(u, x);
+      if (v > last + 1) {
+        buckets.SetDegree(x, v - 1);
+        continue;
+      }
+      if (v <= last) buckets.Take(x);
+      buckets.Append(x, v - 1);
+      next_start = std::min(next_start, v - 1);
+    }
+    if (step >= tick_from) progress.tick();
+    start = next_start;
+  }
+  return true;
 }
 
 }  // namespace
@@ -123,43 +216,15 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   CheckPeakFits(
       "computing the degeneracy order", n,
       graph.HeldBytes() + DegreeBuckets::Bytes(n, max_degree) + 2 * uint64_t{n} * sizeof(node_t));
-  DegreeBuckets buckets(n, max_degree);
-  for (node_t i = 0; i < n; ++i) buckets.Append(i, graph.degree(i));
-
   DegeneracyOrder result;
   result.order.resize(n);
   result.core_values.resize(n);
   ProgressReporter progress("Degeneracy order");
-  node_t start = 0;  // no bucket below it holds a node
-  node_t core = 0;
-  for (node_t step = 0; step < n; ++step) {
-    node_t j = start;
-    while (buckets.Empty(j)) ++j;
-    const node_t u = buckets.PopBack(j);
-    buckets.MarkRemoved(u);
-    core = std::max(core, j);
-    result.order[step] = u;
-    result.core_values[step] = core;
-    // A removal lowers each neighbour by one, so nothing lies below j - 1;
-    // only a neighbour listed twice could go lower.
-    node_t next_start = j > 0 ? j - 1 : 0;
-    const Span<node_t> list = graph.neighs(u);
-    for (uint64_t i = 0; i < list.size(); ++i) {
-      // The neighbours come in no useful order: their nodes are fetched a few
-      // entries ahead, while the links of the earlier ones are followed.
-      if (i + kFetchAhead < list.size()) buckets.Prefetch(list[i + kFetchAhead]);
-      const node_t x = list[i];
-      CheckNeighbour(u, x, n);
-      if (buckets.Removed(x)) continue;
-      const node_t v = buckets.Degree(x);
-      if (v == 0) ThrowNotSymmetric(u, x);
-      buckets.Take(x);
-      buckets.Append(x, v - 1);
-      next_start = std::min(next_start, v - 1);
-    }
-    progress.tick();
-    start = next_start;
-  }
+  uint64_t steps = 0;
+  // Lists of no simple graph may outgrow the bound: then the peel starts again
+  // with every bucket, and ticks from where it stopped.
+  if (!Peel(graph, RemovalDegreeBound(graph, max_degree), 0, result, steps, progress))
+    Peel(graph, max_degree, steps, result, steps, progress);
   return result;
 }
 
