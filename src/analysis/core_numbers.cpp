@@ -1,6 +1,7 @@
 #include "analysis/core_numbers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <utility>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr node_t kNone = 0xFFFFFFFF;
 constexpr uint64_t kNoLimit = ~uint64_t{0};
+// Times a thread with nothing to take yields before it sleeps between looks.
+constexpr uint64_t kIdleYields = 64;
 
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
@@ -190,7 +193,7 @@ class LevelPeeling {
       };
       const uint64_t most = std::max<uint64_t>(
           grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
-      uint64_t removed = 0, first = 0, count = 0;
+      uint64_t removed = 0, first = 0, count = 0, idle = 0;
       bool holding = true;
       for (;;) {
         if (!holding) {
@@ -198,8 +201,13 @@ class LevelPeeling {
           if (queue_.Untaken()) {
             queue_.Hold();
             holding = true;
-          } else {
+            idle = 0;
+          } else if (++idle < kIdleYields) {
             std::this_thread::yield();
+          } else {
+            // A long wait, for the last lists of the level: the core goes to
+            // whoever needs it.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
           }
         } else if (queue_.Take(most, first, count)) {
           for (uint64_t i = first; i < first + count; ++i) {

@@ -35,7 +35,7 @@ constexpr uint64_t kPeelingWork = uint64_t{1} << 17;
 // entries) from which the team removes the rest of the level together: one
 // thread does less alone sooner than the team wakes, and a level that stays
 // below it costs no parallel region.
-constexpr uint64_t kSharedLevelWork = uint64_t{1} << 16;
+constexpr uint64_t kSharedLevelWork = uint64_t{1} << 18;
 // Queued nodes of one dynamic block of a round: their lists run from one
 // entry to millions.
 constexpr uint64_t kRoundNodes = 16;
