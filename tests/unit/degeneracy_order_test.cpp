@@ -383,13 +383,15 @@ struct Outcome {
 };
 
 // The text with every run of digits that ends in "ms" removed, digits and
-// unit both: progress lines without their times.
+// unit both, and the blanks that pad it: progress lines without their times,
+// whatever their widths.
 std::string WithoutMilliseconds(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     size_t end = i;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
     if (end > i && text.compare(end, 2, "ms") == 0) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
       i = end + 2;
     } else if (end > i) {
       out.append(text, i, end - i);
