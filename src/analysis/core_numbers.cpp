@@ -1,6 +1,9 @@
 #include "analysis/core_numbers.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -83,9 +86,11 @@ class LevelPeeling {
         degree_(lists.nodes()),
         live_(lists.nodes()),
         shares_(team_ + 1),
+        ends_(team_),
         queue_(lists.nodes()) {
     const uint64_t n = lists.nodes();
     for (unsigned s = 0; s <= team_; ++s) shares_[s] = n * s / team_;
+    std::copy(shares_.begin() + 1, shares_.end(), ends_.begin());
 #pragma omp parallel for num_threads(team_) schedule(static, 1)
     for (unsigned s = 0; s < team_; ++s) {
       for (uint64_t u = shares_[s]; u < shares_[s + 1]; ++u) {
@@ -96,10 +101,32 @@ class LevelPeeling {
   }
 
   std::vector<node_t> Run(ProgressReporter& progress) {
+    if (team_ == 1) {
+      Drive(progress);
+    } else {
+#pragma omp parallel num_threads(team_)
+      {
+        if (omp_get_thread_num() == 0) {
+          helpers_ = static_cast<unsigned>(omp_get_num_threads()) - 1;
+          Drive(progress);
+          Post(Job::kStop, 0);
+        } else {
+          Help(progress);
+        }
+      }
+    }
+    return std::move(degree_);
+  }
+
+ private:
+  enum class Job { kScan, kRemove, kStop };
+
+  // The levels, on the first thread; the others join in the jobs it posts.
+  void Drive(ProgressReporter& progress) {
     const uint64_t n = lists_.nodes();
     node_t k = 0;
     while (queue_.tail() < n) {
-      const node_t smallest = Scan(k);
+      const node_t smallest = Scan(k, progress);
       if (queue_.head() == queue_.tail()) {
         k = smallest;  // no node at k: the next level with nodes
         continue;
@@ -107,36 +134,89 @@ class LevelPeeling {
       const uint64_t removed = queue_.head();
       RemoveAlone(k, team_ == 1 ? kNoLimit : grain::kSharedLevelWork);
       progress.advance(queue_.head() - removed);
-      if (queue_.head() < queue_.tail()) RemoveTogether(k, progress);
+      if (queue_.head() < queue_.tail()) {
+        queue_.StartSharing();
+        Together(Job::kRemove, k, progress);
+      }
       ++k;
     }
-    return std::move(degree_);
   }
 
- private:
+  // Posts a job, does its share and waits until every helper has left it, so
+  // that the next job finds them all out of this one.
+  void Together(Job job, node_t k, ProgressReporter& progress) {
+    left_.store(0, std::memory_order_relaxed);
+    Post(job, k);
+    Do(job, k, progress);
+    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < helpers_; ++looks) Idle(looks);
+  }
+
+  void Post(Job job, node_t k) {
+    job_ = job;
+    job_level_ = k;
+    posted_.fetch_add(1, std::memory_order_release);
+  }
+
+  // A helper waits for jobs without the runtime's barriers, so that the
+  // sequential steps between them run beside sleeping threads, whatever the
+  // runtime's wait policy.
+  void Help(ProgressReporter& progress) {
+    for (uint64_t seen = 0;;) {
+      for (uint64_t looks = 0; posted_.load(std::memory_order_acquire) == seen; ++looks)
+        Idle(looks);
+      ++seen;
+      if (job_ == Job::kStop) return;
+      Do(job_, job_level_, progress);
+      left_.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  // A thread with nothing to do yields a few times, then sleeps between looks:
+  // the core goes to whoever needs it.
+  static void Idle(uint64_t looks) {
+    if (looks < kIdleYields) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  }
+
+  void Do(Job job, node_t k, ProgressReporter& progress) {
+    if (job == Job::kScan) {
+      ScanShares(k);
+    } else {
+      RemoveTogether(k, progress);
+    }
+  }
+
   // Queues the live nodes of degree k and keeps those above k; the others
   // were removed before. Returns the smallest degree kept. The live nodes lie
   // in shares, live_[shares_[s], ends_[s]), each scanned by one thread.
-  node_t Scan(node_t k) {
-    if (ends_.empty()) ends_.assign(shares_.begin() + 1, shares_.end());
+  node_t Scan(node_t k, ProgressReporter& progress) {
     uint64_t live = 0;
     for (unsigned s = 0; s < team_; ++s) live += ends_[s] - shares_[s];
-    node_t smallest = kNone;
-    const unsigned threads = ThreadsFor(live, grain::kPeelingWork);
-    if (threads == 1) {
+    if (ThreadsFor(live, grain::kPeelingWork) == 1) {
+      node_t smallest = kNone;
       for (unsigned s = 0; s < team_; ++s)
         smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { queue_.Push(x); }));
       return smallest;
     }
-#pragma omp parallel num_threads(threads) reduction(min : smallest)
-    {
-      RemovalQueue::Appender found(queue_);
-#pragma omp for schedule(dynamic, 1) nowait
-      for (unsigned s = 0; s < team_; ++s)
-        smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { found.Add(x); }));
-      found.Flush();
+    next_share_.store(0, std::memory_order_relaxed);
+    smallest_.store(kNone, std::memory_order_relaxed);
+    Together(Job::kScan, k, progress);
+    return smallest_.load(std::memory_order_relaxed);
+  }
+
+  // A thread's part of a scan: shares taken one at a time.
+  void ScanShares(node_t k) {
+    RemovalQueue::Appender found(queue_);
+    node_t smallest = kNone;
+    for (unsigned s; (s = next_share_.fetch_add(1, std::memory_order_relaxed)) < team_;)
+      smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { found.Add(x); }));
+    found.Flush();
+    node_t least = smallest_.load(std::memory_order_relaxed);
+    while (smallest < least && !smallest_.compare_exchange_weak(least, smallest)) {
     }
-    return smallest;
   }
 
   template <typename Found>
@@ -182,59 +262,51 @@ class LevelPeeling {
   // each take, so that a hub takes an atomic step about once per take rather
   // than once per entry.
   void RemoveTogether(node_t k, ProgressReporter& progress) {
-    queue_.StartSharing();
-#pragma omp parallel num_threads(team_)
-    {
-      queue_.Hold();
-      RemovalQueue::Appender next(queue_);
-      PendingSteps pending;
-      const auto lower = [&](node_t x, node_t steps) {
-        if (Lower(x, steps, k)) next.Add(x);
-      };
-      const uint64_t most = std::max<uint64_t>(
-          grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
-      uint64_t removed = 0, first = 0, count = 0, idle = 0;
-      bool holding = true;
-      for (;;) {
-        if (!holding) {
-          if (queue_.Done()) break;
-          if (queue_.Untaken()) {
-            queue_.Hold();
-            holding = true;
-            idle = 0;
-          } else if (++idle < kIdleYields) {
-            std::this_thread::yield();
-          } else {
-            // A long wait, for the last lists of the level: the core goes to
-            // whoever needs it.
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-          }
-        } else if (queue_.Take(most, first, count)) {
-          for (uint64_t i = first; i < first + count; ++i) {
-            const node_t u = queue_.Wait(i);
-            for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
-              const node_t x = lists_.Target(e);
-              const node_t d = DegreeOf(x);
-              if (d <= k) continue;
-              if (d < grain::kTabledDegree) {
-                lower(x, 1);
-              } else {
-                pending.Add(x, lower);
-              }
+    queue_.Hold();
+    RemovalQueue::Appender next(queue_);
+    PendingSteps pending;
+    const auto lower = [&](node_t x, node_t steps) {
+      if (Lower(x, steps, k)) next.Add(x);
+    };
+    const uint64_t most = std::max<uint64_t>(
+        grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
+    uint64_t removed = 0, first = 0, count = 0, idle = 0;
+    bool holding = true;
+    for (;;) {
+      if (!holding) {
+        if (queue_.Done()) break;
+        if (queue_.Untaken()) {
+          queue_.Hold();
+          holding = true;
+          idle = 0;
+        } else {
+          Idle(idle++);
+        }
+      } else if (queue_.Take(most, first, count)) {
+        for (uint64_t i = first; i < first + count; ++i) {
+          const node_t u = queue_.Wait(i);
+          for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+            const node_t x = lists_.Target(e);
+            const node_t d = DegreeOf(x);
+            if (d <= k) continue;
+            if (d < grain::kTabledDegree) {
+              lower(x, 1);
+            } else {
+              pending.Add(x, lower);
             }
           }
-          removed += count;
-          // What the nodes brought down to k goes out at once: in a dense
-          // cascade the others wait for it.
-          pending.Drain(lower);
-          next.Flush();
-        } else {
-          queue_.LetGo();
-          holding = false;
         }
+        removed += count;
+        // What the nodes brought down to k goes out at once: in a dense
+        // cascade the others wait for it.
+        pending.Drain(lower);
+        next.Flush();
+      } else {
+        queue_.LetGo();
+        holding = false;
       }
-      progress.advance(removed);
     }
+    progress.advance(removed);
   }
 
   node_t DegreeOf(node_t x) const {
@@ -271,6 +343,14 @@ class LevelPeeling {
   std::vector<uint64_t> shares_;  // where each share starts, and the end of the last
   std::vector<uint64_t> ends_;    // where each share's live nodes end
   RemovalQueue queue_;
+  // The jobs the first thread posts, and the threads that have left one.
+  unsigned helpers_ = 0;
+  std::atomic<uint64_t> posted_{0};
+  Job job_ = Job::kStop;
+  node_t job_level_ = 0;
+  std::atomic<unsigned> left_{0};
+  std::atomic<unsigned> next_share_{0};  // the next share a scan hands out
+  std::atomic<node_t> smallest_{kNone};  // the smallest degree above k a scan kept
 };
 
 static_assert(sizeof(edge_t) + 3 * sizeof(node_t) <= kPeelingBytesPerNode,
