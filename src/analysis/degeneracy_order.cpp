@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
@@ -78,20 +79,6 @@ class DegreeBuckets {
   void Prefetch(node_t x) const {
     if (x < nodes_.size()) __builtin_prefetch(&nodes_[x]);
   }
-  // The nodes a move of x out of its bucket and into the one below touches:
-  // its neighbours in the bucket and the backs of both buckets. x's own node
-  // was fetched before; a move in between may make these stale, which costs
-  // only the fetch.
-  void PrefetchMove(node_t x, node_t last) const {
-    if (x >= nodes_.size()) return;
-    const Node& node = nodes_[x];
-    const node_t d = node.degree;
-    if (d == kNone || d == 0 || d > last + 1) return;
-    if (node.before != kNone) __builtin_prefetch(&nodes_[node.before]);
-    if (node.after != kNone) __builtin_prefetch(&nodes_[node.after]);
-    if (d <= last && back_[d] != kNone) __builtin_prefetch(&nodes_[back_[d]]);
-    if (back_[d - 1] != kNone) __builtin_prefetch(&nodes_[back_[d - 1]]);
-  }
 
  private:
   struct Node {
@@ -142,11 +129,8 @@ node_t RemovalDegreeBound(const Graph& graph, node_t max_degree) {
 
 namespace {
 
-// The peel with buckets for the degrees 0 to `last`; false, with the steps up
-// to the first that needed a bucket above `last` done, if one did, which no
-// lists of a simple graph do (see RemovalDegreeBound). Ticks from step `tick_from`.
-bool Peel(const Graph& graph, node_t last, uint64_t tick_from, DegeneracyOrder& result,
-          uint64_t& steps, ProgressReporter& progress) {
+// Every node in the bucket of its degree, or above `last` in none.
+DegreeBuckets FilledBuckets(const Graph& graph, node_t last) {
   const node_t n = graph.size();
   DegreeBuckets buckets(n, last);
   for (node_t i = 0; i < n; ++i) {
@@ -157,6 +141,15 @@ bool Peel(const Graph& graph, node_t last, uint64_t tick_from, DegeneracyOrder& 
       buckets.SetDegree(i, d);
     }
   }
+  return buckets;
+}
+
+// The peel on buckets for the degrees 0 to `last`; false, with the steps up to
+// the first that needed a bucket above `last` done, if one did, which no lists
+// of a simple graph do (see RemovalDegreeBound). Ticks from step `tick_from`.
+bool Peel(const Graph& graph, DegreeBuckets buckets, node_t last, uint64_t tick_from,
+          DegeneracyOrder& result, uint64_t& steps, ProgressReporter& progress) {
+  const node_t n = graph.size();
   node_t start = 0;  // no bucket below it holds a node
   node_t core = 0;
   for (node_t step = 0; step < n; ++step) {
@@ -176,11 +169,9 @@ bool Peel(const Graph& graph, node_t last, uint64_t tick_from, DegeneracyOrder& 
     node_t next_start = j > 0 ? j - 1 : 0;
     const Span<node_t> list = graph.neighs(u);
     for (uint64_t i = 0; i < list.size(); ++i) {
-      // The neighbours come in no useful order: their nodes are fetched some
-      // entries ahead, and the nodes their moves touch half as far ahead,
-      // while the links of the earlier ones are followed.
-      if (i + 2 * kFetchAhead < list.size()) buckets.Prefetch(list[i + 2 * kFetchAhead]);
-      if (i + kFetchAhead < list.size()) buckets.PrefetchMove(list[i + kFetchAhead], last);
+      // The neighbours come in no useful order: their nodes are fetched a few
+      // entries ahead, while the links of the earlier ones are followed.
+      if (i + kFetchAhead < list.size()) buckets.Prefetch(list[i + kFetchAhead]);
       const node_t x = list[i];
       CheckNeighbour(u, x, n);
       if (buckets.Removed(x)) continue;
@@ -216,6 +207,8 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   CheckPeakFits(
       "computing the degeneracy order", n,
       graph.HeldBytes() + DegreeBuckets::Bytes(n, max_degree) + 2 * uint64_t{n} * sizeof(node_t));
+  const node_t bound = RemovalDegreeBound(graph, max_degree);
+  DegreeBuckets buckets = FilledBuckets(graph, bound);
   DegeneracyOrder result;
   result.order.resize(n);
   result.core_values.resize(n);
@@ -223,8 +216,8 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   uint64_t steps = 0;
   // Lists of no simple graph may outgrow the bound: then the peel starts again
   // with every bucket, and ticks from where it stopped.
-  if (!Peel(graph, RemovalDegreeBound(graph, max_degree), 0, result, steps, progress))
-    Peel(graph, max_degree, steps, result, steps, progress);
+  if (!Peel(graph, std::move(buckets), bound, 0, result, steps, progress))
+    Peel(graph, FilledBuckets(graph, max_degree), max_degree, steps, result, steps, progress);
   return result;
 }
 
