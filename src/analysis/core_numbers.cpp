@@ -76,8 +76,9 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
 // stops at the level it is removed at, its core number. A level starts with a
 // scan of the live nodes for degree k; one thread then follows the cascade
 // they start, and once what is queued has work enough for the team, the team
-// removes the rest of the level together, in one parallel region without
-// rounds. Most levels end before that: they cost no region at all.
+// removes the rest of the level together, from one shared queue without
+// rounds. One parallel region holds the whole peel: its first thread drives
+// the levels, and the others join the scans and levels it posts as jobs.
 class LevelPeeling {
  public:
   explicit LevelPeeling(const EntryLists& lists)

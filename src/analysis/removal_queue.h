@@ -1,7 +1,7 @@
 #pragma once
 // The nodes a peel removes, each queued once, in the order they are found.
-// Outside parallel regions one thread appends and takes them plainly. Inside
-// one the team works through a level without rounds: a thread appends in
+// While one thread works alone it appends and takes them plainly. When the
+// team shares a level it works through it without rounds: a thread appends in
 // blocks, reserving their slots in one atomic step and writing each slot as
 // soon as it is reserved; a thread takes a few nodes at a time from a shared
 // cursor and waits for a slot not yet written. The level is done when no
@@ -21,7 +21,7 @@ class RemovalQueue {
   uint64_t head() const { return head_.load(std::memory_order_relaxed); }
   uint64_t tail() const { return tail_.load(std::memory_order_relaxed); }
 
-  // One thread, outside parallel regions.
+  // One thread, while the others wait.
   void Push(node_t x) {
     const uint64_t at = tail();
     slots_[at] = x;
@@ -34,7 +34,7 @@ class RemovalQueue {
   }
   node_t At(uint64_t i) const { return slots_[i]; }
 
-  // Inside a parallel region, whose threads each hold as they start.
+  // Before the team shares a level; each of its threads holds as it joins.
   void StartSharing() { holders_.store(0, std::memory_order_relaxed); }
 
   // Up to `most` nodes from the cursor: their first slot and their count, or
@@ -84,6 +84,7 @@ class RemovalQueue {
       if (size_ == kBlock) Flush();
     }
     void Flush() {
+      if (size_ == 0) return;
       const uint64_t at = queue_.tail_.fetch_add(size_, std::memory_order_acq_rel);
       for (uint64_t i = 0; i < size_; ++i)
         __atomic_store_n(&queue_.slots_[at + i], block_[i], __ATOMIC_RELEASE);
