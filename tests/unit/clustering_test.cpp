@@ -48,6 +48,7 @@ struct Gather {
   struct Edge {
     uint64_t id = 0;
   };
+  void Added(const Edge&) {}
   void Found(node_t x) { gathered->found.push_back(x); }
   void Retired(const Edge& edge, uint64_t common) {
     gathered->retired.push_back({edge.id, common});
