@@ -116,11 +116,11 @@ struct CountOnly {
 
 namespace block_merge_detail {
 
-// The block steps that found common entries, kept without a branch: every
-// step writes its block of the first list and the lanes that matched, and the
-// next write moves on only when one did. A branch on the lanes inside the
-// merges would be mispredicted at random and stall all four; the log is read
-// back in a loop of its own.
+// The rounds of block steps that found common entries, kept without a branch:
+// every round writes the blocks of the first lists of its four merges and the
+// lanes that matched, and the next round's write moves on only when one did.
+// A branch on the lanes inside the merges would be mispredicted at random and
+// stall all four; the log is read back in a loop of its own.
 class FoundLog {
  public:
   static constexpr bool kWrites = true;
@@ -134,17 +134,29 @@ class FoundLog {
     Writer& operator=(const Writer&) = delete;
     ~Writer() { log_.used_ = used_; }
 
-    void Write(__m128i block, int lanes) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(log_.entries_[used_]), block);
-      log_.lanes_[used_] = static_cast<uint8_t>(lanes);
+    // The block of merge l's first list in this round, and its lanes that
+    // matched (all bits set).
+    void Write(int l, __m128i block, __m128i equal) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(log_.entries_[used_] + 4 * l), block);
+      equal_[l] = equal;
+    }
+    // The lanes of the round's four blocks that matched, one bit each in the
+    // order of the entries, packed from the four comparisons at once; the
+    // record is kept when one did.
+    void EndRound() {
+      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(equal_[0], equal_[1]),
+                                            _mm_packs_epi32(equal_[2], equal_[3]));
+      const int lanes = _mm_movemask_epi8(bytes);
+      log_.lanes_[used_] = static_cast<uint16_t>(lanes);
       used_ += lanes != 0;
     }
-    // Room for the four writes of one more round of steps.
-    bool HasRoom() const { return used_ + 4 <= kRecords; }
+    // Room for the record of one more round.
+    bool HasRoom() const { return used_ < kRecords; }
 
    private:
     FoundLog& log_;
     uint64_t used_;
+    __m128i equal_[4];
   };
 
   // found(x) for every logged entry, then empty.
@@ -157,9 +169,9 @@ class FoundLog {
   }
 
  private:
-  static constexpr uint64_t kRecords = 1024;
-  node_t entries_[kRecords][4];
-  uint8_t lanes_[kRecords];
+  static constexpr uint64_t kRecords = 256;
+  node_t entries_[kRecords][16];
+  uint16_t lanes_[kRecords];
   uint64_t used_ = 0;
 };
 
@@ -168,7 +180,8 @@ struct NoLog {
   static constexpr bool kWrites = false;
   struct Writer {
     explicit Writer(NoLog&) {}
-    void Write(__m128i, int) {}
+    void Write(int, __m128i, __m128i) {}
+    void EndRound() {}
     bool HasRoom() const { return true; }
   };
   template <typename Found>
@@ -215,7 +228,7 @@ inline void StepFourMerges(BlockMerge* merges, Log& log) {
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
       common[l] = _mm_sub_epi32(common[l], equal);
-      writer.Write(block_a, _mm_movemask_ps(_mm_castsi128_ps(equal)));
+      writer.Write(l, block_a, equal);
       if (!Log::kWrites) ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
       const uint64_t end_a = pa[l][3];
       const uint64_t end_b = pb[l][3];
@@ -223,6 +236,7 @@ inline void StepFourMerges(BlockMerge* merges, Log& log) {
       pb[l] += 4 - (((end_a - end_b) >> 63) << 2);
       all_in_blocks &= (pa[l] <= last_a[l]) & (pb[l] <= last_b[l]);
     }
+    writer.EndRound();
     all_in_blocks &= writer.HasRoom();
     ++rounds;
   } while (all_in_blocks);
