@@ -102,32 +102,62 @@ inline uint64_t BlockMergeIntersect(Span<node_t> a, Span<node_t> b, uint64_t& co
 
 // What a pool of merges does with the common entries it finds, beyond
 // counting them: nothing. A policy that names them (CornerCredit in
-// analysis/triangle_count.cpp) has kNamesEntries true, Found(x) for every
-// common entry x, and Retired(edge, common) with the Edge given to Add once
+// analysis/triangle_count.cpp) has kNamesEntries true, Added(edge) with the
+// Edge given to Add before its merge runs (the time to fetch what Retired will
+// touch), Found(x) for every common entry x, and Retired(edge, common) once
 // that merge is done.
 struct CountOnly {
   static constexpr bool kNamesEntries = false;
   struct Edge {};
+  void Added(const Edge&) {}
   void Found(node_t) {}
   void Retired(const Edge&, uint64_t) {}
 };
 
 namespace block_merge_detail {
 
-// The block steps that found common entries, kept without a branch: every
-// step writes its block of the first list and the lanes that matched, and the
-// next write moves on only when one did. A branch on the lanes inside the
-// merges would be mispredicted at random and stall all four; the log is read
-// back in a loop of its own.
+// The rounds of block steps that found common entries, kept without a branch:
+// every round writes the blocks of the first lists of its four merges and the
+// lanes that matched, and the next round's write moves on only when one did.
+// A branch on the lanes inside the merges would be mispredicted at random and
+// stall all four; the log is read back in a loop of its own.
 class FoundLog {
  public:
-  void Write(__m128i block, int lanes) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries_[used_]), block);
-    lanes_[used_] = static_cast<uint8_t>(lanes);
-    used_ += lanes != 0;
-  }
-  // Room for the four writes of one more round of steps.
-  bool HasRoom() const { return used_ + 4 <= kRecords; }
+  static constexpr bool kWrites = true;
+  // The steps write through a Writer, which holds the next record in a
+  // register: the vector stores may alias any object, the log's own count
+  // too, which would otherwise be stored and loaded again at every write.
+  class Writer {
+   public:
+    explicit Writer(FoundLog& log) : log_(log), used_(log.used_) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { log_.used_ = used_; }
+
+    // The block of merge l's first list in this round, and its lanes that
+    // matched (all bits set).
+    void Write(int l, __m128i block, __m128i equal) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(log_.entries_[used_] + 4 * l), block);
+      equal_[l] = equal;
+    }
+    // The lanes of the round's four blocks that matched, one bit each in the
+    // order of the entries, packed from the four comparisons at once; the
+    // record is kept when one did.
+    void EndRound() {
+      const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(equal_[0], equal_[1]),
+                                            _mm_packs_epi32(equal_[2], equal_[3]));
+      const int lanes = _mm_movemask_epi8(bytes);
+      log_.lanes_[used_] = static_cast<uint16_t>(lanes);
+      used_ += lanes != 0;
+    }
+    // Room for the record of one more round.
+    bool HasRoom() const { return used_ < kRecords; }
+
+   private:
+    FoundLog& log_;
+    uint64_t used_;
+    __m128i equal_[4];
+  };
 
   // found(x) for every logged entry, then empty.
   template <typename Found>
@@ -139,16 +169,21 @@ class FoundLog {
   }
 
  private:
-  static constexpr uint64_t kRecords = 1024;
-  node_t entries_[kRecords][4];
-  uint8_t lanes_[kRecords];
+  static constexpr uint64_t kRecords = 256;
+  node_t entries_[kRecords][16];
+  uint16_t lanes_[kRecords];
   uint64_t used_ = 0;
 };
 
 // The pool of a policy that only counts keeps no log.
 struct NoLog {
-  void Write(__m128i, int) {}
-  bool HasRoom() const { return true; }
+  static constexpr bool kWrites = false;
+  struct Writer {
+    explicit Writer(NoLog&) {}
+    void Write(int, __m128i, __m128i) {}
+    void EndRound() {}
+    bool HasRoom() const { return true; }
+  };
   template <typename Found>
   void Drain(Found&&) {}
 };
@@ -158,8 +193,10 @@ struct NoLog {
 // comparison of its previous step; four independent merges let the processor
 // overlap those waits. The state lives in locals so that it stays in
 // registers: positions as pointers, common entries summed in vector lanes, and
-// the steps recovered at the end from the advances and the ties (a tie
-// advances both lists).
+// the steps recovered at the end. Without a log they come from the advances and
+// the ties (a tie advances both lists); a log's writes need the registers that
+// the ties would hold, so there they come from the rounds, as every merge takes
+// one step a round.
 template <typename Log>
 inline void StepFourMerges(BlockMerge* merges, Log& log) {
   const node_t* pa[4];
@@ -175,6 +212,8 @@ inline void StepFourMerges(BlockMerge* merges, Log& log) {
     common[l] = ties[l] = _mm_setzero_si128();
   }
   const __m128i last_lane = _mm_set_epi32(-1, 0, 0, 0);
+  typename Log::Writer writer(log);
+  uint64_t rounds = 0;
   bool all_in_blocks;
   do {
     all_in_blocks = true;
@@ -189,15 +228,17 @@ inline void StepFourMerges(BlockMerge* merges, Log& log) {
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(1, 0, 3, 2))),
               _mm_cmpeq_epi32(block_a, _mm_shuffle_epi32(block_b, _MM_SHUFFLE(2, 1, 0, 3)))));
       common[l] = _mm_sub_epi32(common[l], equal);
-      log.Write(block_a, _mm_movemask_ps(_mm_castsi128_ps(equal)));
-      ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
+      writer.Write(l, block_a, equal);
+      if (!Log::kWrites) ties[l] = _mm_sub_epi32(ties[l], _mm_and_si128(direct, last_lane));
       const uint64_t end_a = pa[l][3];
       const uint64_t end_b = pb[l][3];
       pa[l] += 4 - (((end_b - end_a) >> 63) << 2);
       pb[l] += 4 - (((end_a - end_b) >> 63) << 2);
       all_in_blocks &= (pa[l] <= last_a[l]) & (pb[l] <= last_b[l]);
     }
-    all_in_blocks &= log.HasRoom();
+    writer.EndRound();
+    all_in_blocks &= writer.HasRoom();
+    ++rounds;
   } while (all_in_blocks);
   for (int l = 0; l < 4; ++l) {
     BlockMerge& merge = merges[l];
@@ -207,7 +248,8 @@ inline void StepFourMerges(BlockMerge* merges, Log& log) {
     const uint64_t i = static_cast<uint64_t>(pa[l] - merge.a);
     const uint64_t j = static_cast<uint64_t>(pb[l] - merge.b);
     merge.common += uint64_t{sums[0]} + sums[1] + sums[2] + sums[3];
-    merge.steps += 4 * ((i - merge.i) / 4 + (j - merge.j) / 4 - tie_sums[3]);
+    merge.steps +=
+        4 * (Log::kWrites ? rounds : (i - merge.i) / 4 + (j - merge.j) / 4 - tie_sums[3]);
     merge.i = i;
     merge.j = j;
   }
@@ -231,6 +273,7 @@ class MergePool {
   void Add(Span<node_t> a, Span<node_t> b, Edge edge = {}) {
     lanes_[used_] = BlockMerge(a, b);
     edges_[used_] = edge;
+    credit_.Added(edge);
     if (!lanes_[used_].InBlocks()) {
       Retire(used_);
       return;

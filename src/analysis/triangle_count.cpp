@@ -163,20 +163,26 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
       graph, visit, [] { return CountOnly{}; }, [] {});
 }
 
+// A node's triangles are edges between its neighbours, each an entry of the
+// lists, so a count of them fits where the count of entries does.
+using CornerCount = edge_t;
+
 // Credits each triangle found to its three corners, in the counts of the
 // thread that finds it: the common entry, and once the merge is done, the two
-// ends of the edge as many times as the merge found entries.
+// ends of the edge as many times as the merge found entries. The count of the
+// second end is anywhere in the array: it is fetched while the merge runs.
 struct CornerCredit {
   static constexpr bool kNamesEntries = true;
   struct Edge {
     node_t first = 0, second = 0;
   };
+  void Added(const Edge& edge) { __builtin_prefetch(counts + edge.second, 1); }
   void Found(node_t x) { ++counts[x]; }
   void Retired(const Edge& edge, uint64_t common) {
-    counts[edge.first] += common;
-    counts[edge.second] += common;
+    counts[edge.first] += static_cast<CornerCount>(common);
+    counts[edge.second] += static_cast<CornerCount>(common);
   }
-  uint64_t* counts;
+  CornerCount* counts;
 };
 
 }  // namespace
@@ -209,12 +215,12 @@ std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
   // A count for every node on every thread, summed node by node at the end:
   // each thread adds to its own, so that the hubs, which close most
   // triangles, are not fought over.
-  std::vector<uint64_t, DefaultInitAllocator<uint64_t>> counts;
+  std::vector<CornerCount, DefaultInitAllocator<CornerCount>> counts;
   const auto prepare = [&] {
     // Beside the graph and the survey's work by node: the threads' counts,
     // then their sums.
     CheckPeakFits("counting the triangles of every node", n,
-                  graph.HeldBytes() + (threads + 2) * n * sizeof(uint64_t));
+                  graph.HeldBytes() + 2 * n * sizeof(uint64_t) + threads * n * sizeof(CornerCount));
     counts.resize(threads * n);
     ForEachBlock(threads * n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
       std::fill(counts.data() + begin, counts.data() + end, 0);

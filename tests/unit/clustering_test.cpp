@@ -40,16 +40,21 @@ std::vector<uint64_t> BruteForceNodeTriangles(node_t nodes, const Lists& oriente
 
 // A pool whose policy gathers every entry it is told of and every merge done.
 struct Gathered {
+  std::vector<uint64_t> added;  // edges, as their merges begin
   std::vector<node_t> found;
   std::vector<std::pair<uint64_t, uint64_t>> retired;  // (edge, common)
+  uint64_t retired_before_added = 0;
 };
 struct Gather {
   static constexpr bool kNamesEntries = true;
   struct Edge {
     uint64_t id = 0;
   };
+  void Added(const Edge& edge) { gathered->added.push_back(edge.id); }
   void Found(node_t x) { gathered->found.push_back(x); }
   void Retired(const Edge& edge, uint64_t common) {
+    // The edges are added in the order of their ids.
+    gathered->retired_before_added += gathered->added.size() <= edge.id;
     gathered->retired.push_back({edge.id, common});
   }
   Gathered* gathered;
@@ -86,6 +91,10 @@ TEST(CreditingPool, NamesEveryCommonEntryOfEveryMergeAndCountsAsTheCountingPool)
     std::sort(gathered.found.begin(), gathered.found.end());
     std::sort(expected_found.begin(), expected_found.end());
     ASSERT_EQ(gathered.found, expected_found) << "round " << round;
+    std::vector<uint64_t> every_edge(expected_common.size());
+    for (uint64_t e = 0; e < every_edge.size(); ++e) every_edge[e] = e;
+    ASSERT_EQ(gathered.added, every_edge) << "round " << round;
+    ASSERT_EQ(gathered.retired_before_added, 0u) << "round " << round;
     std::sort(gathered.retired.begin(), gathered.retired.end());
     ASSERT_EQ(gathered.retired.size(), expected_common.size());
     for (uint64_t e = 0; e < expected_common.size(); ++e)
