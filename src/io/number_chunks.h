@@ -85,16 +85,25 @@ inline bool NextNumber(const unsigned char*& pos, const unsigned char* end, uint
 template <typename OnRecord>
 bool ScanRecordsFrom(const unsigned char*& pos, const unsigned char* chunk_end,
                      const unsigned char* input_end, int width, OnRecord&& on_record) {
+  // The scan moves a cursor of its own: `pos` lies in memory that a byte read
+  // through it might alias, so moving it would store it at every byte.
+  const unsigned char* at = pos;
   uint64_t ignored;
+  bool more = true;
   for (;;) {
-    while (pos < chunk_end && !IsDigit(*pos)) ++pos;
-    if (pos >= chunk_end) return true;
-    const uint64_t first = ReadDigits(pos, input_end);
+    while (at < chunk_end && !IsDigit(*at)) ++at;
+    if (at >= chunk_end) break;
+    const uint64_t first = ReadDigits(at, input_end);
     uint64_t second;
-    if (!NextNumber(pos, input_end, second)) return true;
-    if (!on_record(first, second)) return false;
-    for (int k = 2; k < width; ++k) NextNumber(pos, input_end, ignored);
+    if (!NextNumber(at, input_end, second)) break;
+    if (!on_record(first, second)) {
+      more = false;
+      break;
+    }
+    for (int k = 2; k < width; ++k) NextNumber(at, input_end, ignored);
   }
+  pos = at;
+  return more;
 }
 
 // The records of bytes[0, size) whose first number starts in [begin, end),
