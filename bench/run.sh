@@ -157,6 +157,7 @@ bench_graph() {
   "$SGRAPH" convert -i "$g.el" -o "$g.bin" 2>/dev/null
   row "$name" "convert el→bin" "Cleaning adj lists" convert -i "$g.el" -o "$g.out.bin" \
       :: "$PEER" read "$g.el"
+  row "$name" "convert el→bin, reading" "Reading edges" convert -i "$g.el" -o "$g.out.bin"
   row "$name" "convert el→bin, writing" "Writing output" convert -i "$g.el" -o "$g.out.bin"
   row "$name" "convert bin→el" - convert -i "$g.bin" -o "$g.out.el"
   # The same text compressed, as it is downloaded (targets: from gzip -6 at
@@ -331,6 +332,18 @@ targets() {
       BEGIN {
         if (w1 != "-" && wa != "-" && w1 > 0) printf "- %s: \"Writing output\" of the bin %d ms at 1 thread, %d ms at %d (%.2f×; ≤ 0.3×: %s)\n", g, w1, wa, n, wa / w1, met(wa <= 0.3 * w1)
         if (t1 != "-" && ta != "-" && t1 > 0) printf "- %s: `convert bin→el` %.2f s at 1 thread, %.2f s at %d (%.2f×; ≤ 0.35×: %s)\n", g, t1, ta, n, ta / t1, met(ta <= 0.35 * t1)
+      }'
+  done
+  # Reading: "Reading edges" of the text on every CPU within 0.1 s on rmat20,
+  # and the whole convert el→bin within 0.25 s on rmat20 and 0.6 s on rmat22.
+  for graph in rmat20 rmat22; do
+    read -r -a rall <<< "$(fig "$graph|convert el→bin, reading|$ALL")"
+    read -r -a call <<< "$(fig "$graph|convert el→bin|$ALL")"
+    awk -v g="$graph" -v n="$ALL" -v r="${rall[2]}" -v s="${call[0]}" '
+      function met(ok) { return ok ? "met" : "**missed**" }
+      BEGIN {
+        if (g == "rmat20" && r != "-") printf "- %s: \"Reading edges\" %d ms at %d threads (≤ 100 ms: %s)\n", g, r, n, met(r <= 100)
+        if (s != "-") printf "- %s: `convert el→bin` %.2f s at %d threads (≤ %.2f s: %s)\n", g, s, n, g == "rmat20" ? 0.25 : 0.6, met(s <= (g == "rmat20" ? 0.25 : 0.6))
       }'
   done
   if [ "$BUSY" -gt 0 ]; then

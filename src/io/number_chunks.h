@@ -62,10 +62,30 @@ inline uint64_t CountNumbers(const unsigned char* bytes, uint64_t begin, uint64_
   return count;
 }
 
-// The digit run at pos, which advances past it.
+// The digit run at pos, which advances past it. Where 8 bytes are left, they
+// are looked at in an unrolled loop that neither checks for the end nor moves
+// the cursor at each digit (6 instructions a digit instead of 9); a longer
+// run goes on 8 bytes at a time, the last bytes of the input one by one.
 inline uint64_t ReadDigits(const unsigned char*& pos, const unsigned char* end) {
+  const unsigned char* at = pos;
   uint64_t value = 0;
-  while (pos < end && IsDigit(*pos)) value = value * 10 + static_cast<unsigned>(*pos++ - '0');
+  while (end - at >= 8) {
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t digit = uint64_t{at[k]} - '0';
+      if (digit >= 10) {
+        pos = at + k;
+        return value;
+      }
+      value = value * 10 + digit;
+    }
+    at += 8;
+  }
+  for (; at < end; ++at) {
+    const uint64_t digit = uint64_t{*at} - '0';
+    if (digit >= 10) break;
+    value = value * 10 + digit;
+  }
+  pos = at;
   return value;
 }
 
@@ -85,16 +105,25 @@ inline bool NextNumber(const unsigned char*& pos, const unsigned char* end, uint
 template <typename OnRecord>
 bool ScanRecordsFrom(const unsigned char*& pos, const unsigned char* chunk_end,
                      const unsigned char* input_end, int width, OnRecord&& on_record) {
+  // The scan moves a cursor of its own: `pos` lies in memory that a byte read
+  // through it might alias, so moving it would store it at every byte.
+  const unsigned char* at = pos;
   uint64_t ignored;
+  bool more = true;
   for (;;) {
-    while (pos < chunk_end && !IsDigit(*pos)) ++pos;
-    if (pos >= chunk_end) return true;
-    const uint64_t first = ReadDigits(pos, input_end);
+    while (at < chunk_end && !IsDigit(*at)) ++at;
+    if (at >= chunk_end) break;
+    const uint64_t first = ReadDigits(at, input_end);
     uint64_t second;
-    if (!NextNumber(pos, input_end, second)) return true;
-    if (!on_record(first, second)) return false;
-    for (int k = 2; k < width; ++k) NextNumber(pos, input_end, ignored);
+    if (!NextNumber(at, input_end, second)) break;
+    if (!on_record(first, second)) {
+      more = false;
+      break;
+    }
+    for (int k = 2; k < width; ++k) NextNumber(at, input_end, ignored);
   }
+  pos = at;
+  return more;
 }
 
 // The records of bytes[0, size) whose first number starts in [begin, end),

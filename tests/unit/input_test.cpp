@@ -178,6 +178,27 @@ TEST(TextEdges, CountNumbersMatchesAByteByByteCount) {
   }
 }
 
+// Runs of every length up to past 2^64, followed by a separator, by the end
+// of the bytes, or by a byte just outside the digits, read 8 bytes at a time
+// where 8 are left: the value and the end of the run of the plain loop.
+TEST(TextEdges, ReadDigitsMatchesTheByteLoop) {
+  std::mt19937 random(3);
+  for (int length = 0; length <= 30; ++length) {
+    for (const std::string after : {"", " ", "/", ":", "\n7", "x12345678"}) {
+      std::string text;
+      for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+      text += after;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      uint64_t expected = 0;
+      int digits = 0;
+      for (; digits < length; ++digits) expected = expected * 10 + (text[digits] - '0');
+      const unsigned char* pos = bytes;
+      EXPECT_EQ(ReadDigits(pos, bytes + text.size()), expected) << text;
+      EXPECT_EQ(pos - bytes, digits) << text;
+    }
+  }
+}
+
 // Every block split of a text gives the records of the text in one piece.
 TEST(TextEdges, StreamScannerCarriesNumbersAndRecordsAcrossBlocks) {
   std::mt19937 random(5);
