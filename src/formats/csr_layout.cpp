@@ -56,6 +56,7 @@ class MappedGraph : public Graph {
   MappedGraph(const std::string& filename, const CsrLayout& layout)
       : file_(filename), filename_(filename), layout_(layout) {
     RefuseCompressedInput(file_, filename, layout.name);
+    file_.data<uint32_t>();  // refuses a file that is no whole number of 4-byte words
     if (file_.size() < kHeaderBytes)
       Refuse("Truncated", std::to_string(file_.size()) + " bytes, fewer than the " +
                               std::to_string(kHeaderBytes) + " of its header");

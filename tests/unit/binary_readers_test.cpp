@@ -86,14 +86,15 @@ TEST(MappedGraph, RefusesBidirectionalReadingAndStandardInput) {
       "GraphReadOptions::BIDIRECTIONAL)\n";
   const std::string one_end =
       ": a bin file holds each edge once, in the list of one end, and this sub-command needs it "
-      "in both; give it the text file the graph was made from";
+      "in both; give it ";
   EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", dir / "g.bin", GraphReadOptions::BIDIRECTIONAL); }),
             refusal + dir / "g.bin" + one_end +
-                ", or the el file convert writes from it (sgraph -i " + dir / "g.bin -o " +
-                dir / "g.bin.el convert)");
+                "the sym file convert writes from it, which holds both (sgraph -i " +
+                dir / "g.bin -o " +
+                dir / "g.bin.sym convert), or the text file the graph was made from");
   // The option is checked before the file name, and both before the file.
   EXPECT_EQ(ErrorOf([&] { ReadFileAs("bin", "", GraphReadOptions::BIDIRECTIONAL); }),
-            refusal + "standard input" + one_end);
+            refusal + "standard input" + one_end + "the text file the graph was made from");
   EXPECT_EQ(
       ErrorOf([&] { ReadFileAs("bin", "", 0); }),
       "Reading from stdin in BIN format is not supported.: !flags::input_file.empty()\n"
