@@ -5,8 +5,8 @@ RELEASE := build/release
 SANITIZE := build/sanitize
 TSAN := build/tsan
 
-PACKAGES := cmake make g++ pkg-config libcli11-dev libgtest-dev zlib1g-dev libbz2-dev liblzma-dev \
-  libzstd-dev libarchive-dev libpng-dev nlohmann-json3-dev
+PACKAGES := cmake make g++ pkg-config libcli11-dev libgtest-dev zlib1g-dev libisal-dev libbz2-dev \
+  liblzma-dev libzstd-dev libarchive-dev libpng-dev nlohmann-json3-dev
 # clang with its sanitizer and OpenMP runtimes: the fuzz and ThreadSanitizer
 # builds.
 CLANG_PACKAGES := clang libclang-rt-14-dev libomp-14-dev

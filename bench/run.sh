@@ -142,6 +142,15 @@ load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 started=$(date -u '+%Y-%m-%d %H:%M')
 
 : > "$DATA/rows.tmp"
+# compressed_row NAME JOB SUFFIX TOOL: convert from $g.el compressed by TOOL
+# into $g.el.SUFFIX, when the job is wanted and the tool is at hand.
+compressed_row() {
+  local name=$1 job=$2 suffix=$3 tool=$4
+  [ -z "$BENCH_JOBS" ] || [[ $job =~ $BENCH_JOBS ]] || return 0
+  command -v "${tool%% *}" >/dev/null || return 0
+  [ -s "$g.el.$suffix" ] || $tool < "$g.el" > "$g.el.$suffix"
+  row "$name" "$job" - convert -f el -i "$g.el.$suffix" -o "$g.out.bin"
+}
 # bench_graph NAME: every job on the graph $g.el, named NAME in the table
 bench_graph() {
   local name=$1
@@ -150,6 +159,12 @@ bench_graph() {
       :: "$PEER" read "$g.el"
   row "$name" "convert el→bin, writing" "Writing output" convert -i "$g.el" -o "$g.out.bin"
   row "$name" "convert bin→el" - convert -i "$g.bin" -o "$g.out.el"
+  # The same text compressed, as it is downloaded (targets: from gzip -6 at
+  # most 1.3 times convert el→bin at one thread, 2 times at all threads):
+  # gzip, zstd in frames (pzstd) and bzip2 in streams (pbzip2), made once.
+  compressed_row "$name" "convert el.gz→bin" gz "gzip -6 -c"
+  compressed_row "$name" "convert el.zst (frames)→bin" zst "pzstd -q -c"
+  compressed_row "$name" "convert el.bz2 (streams)→bin" bz2 "pbzip2 -c"
   row "$name" "convert el→el" - convert -i "$g.el" -o "$g.out.el"
   # The id modes beside the plain reading of the same text (targets: --compact
   # at most 1.3 times, --names 2.5 times convert el→bin).

@@ -101,7 +101,8 @@ class FirstEntryBeyond {
 // sees the edges: an entry not above its node is the other end's.
 class EntryLinker {
  public:
-  EntryLinker(const Forest& forest, node_t nodes) : forest_(forest), nodes_(nodes) {}
+  EntryLinker(const Forest& forest, node_t nodes, const node_t* targets)
+      : forest_(forest), nodes_(nodes), targets_(targets) {}
 
   void Link(uint64_t u, uint64_t k, node_t v) {
     if (v <= u) return;
@@ -115,11 +116,16 @@ class EntryLinker {
 
   // Entries [first, last) of u's list. An entry whose parent is a root that u
   // had lies in u's tree already: two reads, and no link.
-  void LinkList(uint64_t u, uint64_t first, uint64_t last, const EntryLists& lists) {
-    const node_t root = forest_.Parent(forest_.Parent(static_cast<node_t>(u)));
+  void LinkList(uint64_t u, uint64_t first, uint64_t last) {
+    // Local copies stay in registers; the members would be read again after
+    // every atomic read of a parent.
+    const Forest forest = forest_;
+    const node_t nodes = nodes_;
+    const node_t* const targets = targets_;
+    const node_t root = forest.Parent(forest.Parent(static_cast<node_t>(u)));
     for (uint64_t k = first; k < last; ++k) {
-      const node_t v = lists.Target(k);
-      if (v <= u || (v < nodes_ && forest_.Parent(v) == root)) continue;
+      const node_t v = targets[k];
+      if (v <= u || (v < nodes && forest.Parent(v) == root)) continue;
       Link(u, k, v);
     }
   }
@@ -129,6 +135,7 @@ class EntryLinker {
  private:
   const Forest& forest_;
   node_t nodes_;
+  const node_t* targets_;  // the entries of every list, one after the other
   FirstEntryBeyond beyond_;
 };
 
@@ -155,7 +162,7 @@ std::vector<node_t> ComponentIds(const Graph& graph) {
   });
   const Forest forest(parent.data());
   const EntryLists lists(graph);
-  EntryLinker linker(forest, n);
+  EntryLinker linker(forest, n, graph.edge_data().data());
   for (uint64_t round = 0; round < kSampledEntries; ++round) {
     ForEachBlock(n, grain::kComponentNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
       for (uint64_t u = begin; u < end; ++u) {
@@ -175,7 +182,7 @@ std::vector<node_t> ComponentIds(const Graph& graph) {
                [&](uint64_t, uint64_t begin, uint64_t end) {
                  for (uint64_t u = lists.NodeOfEntry(begin); u < n && lists.Begin(u) < end; ++u)
                    linker.LinkList(u, std::max(begin, lists.Begin(u) + kSampledEntries),
-                                   std::min(end, lists.End(u)), lists);
+                                   std::min(end, lists.End(u)));
                  progress.advance(first_starting_at(end) - first_starting_at(begin));
                });
   progress.advance(n - first_starting_at(lists.entries()));

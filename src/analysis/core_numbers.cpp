@@ -1,14 +1,18 @@
 #include "analysis/core_numbers.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <numeric>
+#include <thread>
 #include <utility>
 
-#include "analysis/block_appender.h"
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
 #include "analysis/pending_steps.h"
+#include "analysis/removal_queue.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
@@ -19,6 +23,9 @@
 namespace {
 
 constexpr node_t kNone = 0xFFFFFFFF;
+constexpr uint64_t kNoLimit = ~uint64_t{0};
+// Times a thread with nothing to take yields before it sleeps between looks.
+constexpr uint64_t kIdleYields = 64;
 
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
@@ -65,157 +72,294 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
 }
 
 // Peeling by levels k = 0, 1, ...: at level k every node of degree k goes,
-// in rounds; a round removes its nodes together and lowers their neighbours
-// above k with atomic steps, and a neighbour that reaches k joins the next
-// round. A node's degree stops at the level it is removed at, its core number.
-class RoundPeeling {
+// and so does every node that the removals bring down to k. A node's degree
+// stops at the level it is removed at, its core number. A level starts with a
+// scan of the live nodes for degree k; one thread then follows the cascade
+// they start, and once what is queued has work enough for the team, the team
+// removes the rest of the level together, from one shared queue without
+// rounds. One parallel region holds the whole peel: its first thread drives
+// the levels, and the others join the scans and levels it posts as jobs.
+class LevelPeeling {
  public:
-  explicit RoundPeeling(const EntryLists& lists)
-      : lists_(lists), degree_(lists.nodes()), queue_(lists.nodes()), live_(lists.nodes()) {
+  explicit LevelPeeling(const EntryLists& lists)
+      : lists_(lists),
+        team_(ThreadsFor(lists.nodes() + lists.entries(), grain::kPeelingWork)),
+        degree_(lists.nodes()),
+        live_(lists.nodes()),
+        shares_(team_ + 1),
+        ends_(team_),
+        queue_(lists.nodes()) {
     const uint64_t n = lists.nodes();
-#pragma omp parallel for num_threads(ScanThreads(n)) schedule(static)
-    for (uint64_t u = 0; u < n; ++u) degree_[u] = static_cast<node_t>(lists.Degree(u));
-    std::iota(live_.begin(), live_.end(), node_t{0});
+    for (unsigned s = 0; s <= team_; ++s) shares_[s] = n * s / team_;
+    std::copy(shares_.begin() + 1, shares_.end(), ends_.begin());
+#pragma omp parallel for num_threads(team_) schedule(static, 1)
+    for (unsigned s = 0; s < team_; ++s) {
+      for (uint64_t u = shares_[s]; u < shares_[s + 1]; ++u) {
+        degree_[u] = static_cast<node_t>(lists.Degree(u));
+        live_[u] = static_cast<node_t>(u);
+      }
+    }
   }
 
-  bool Done() const { return tail_ == lists_.nodes(); }
-  bool RoundPending() const { return head_ < tail_; }
-
-  // Queues the live nodes of degree k as the first round; returns the
-  // smallest degree above k among the others (kNone for none).
-  node_t CollectRound(node_t k) {
-    const uint64_t live = live_.size();
-    node_t smallest = kNone;
-#pragma omp parallel num_threads(ScanThreads(live)) reduction(min : smallest)
-    {
-      BlockAppender round(queue_, tail_);
-#pragma omp for schedule(static) nowait
-      for (uint64_t i = 0; i < live; ++i) {
-        const node_t x = live_[i], d = degree_[x];
-        if (d == k) {
-          round.Add(x);
-        } else if (d > k) {
-          smallest = std::min(smallest, d);
+  std::vector<node_t> Run(ProgressReporter& progress) {
+    if (team_ == 1) {
+      Drive(progress);
+    } else {
+#pragma omp parallel num_threads(team_)
+      {
+        if (omp_get_thread_num() == 0) {
+          helpers_ = static_cast<unsigned>(omp_get_num_threads()) - 1;
+          Drive(progress);
+          Post(Job::kStop, 0);
+        } else {
+          Help(progress);
         }
       }
     }
+    return std::move(degree_);
+  }
+
+ private:
+  enum class Job { kScan, kRemove, kStop };
+
+  // The levels, on the first thread; the others join in the jobs it posts.
+  void Drive(ProgressReporter& progress) {
+    const uint64_t n = lists_.nodes();
+    node_t k = 0;
+    while (queue_.tail() < n) {
+      const node_t smallest = Scan(k, progress);
+      if (queue_.head() == queue_.tail()) {
+        k = smallest;  // no node at k: the next level with nodes
+        continue;
+      }
+      const uint64_t removed = queue_.head();
+      RemoveAlone(k, team_ == 1 ? kNoLimit : grain::kSharedLevelWork);
+      progress.advance(queue_.head() - removed);
+      if (queue_.head() < queue_.tail()) {
+        queue_.StartSharing();
+        Together(Job::kRemove, k, progress);
+      }
+      ++k;
+    }
+  }
+
+  // Posts a job, does its share and waits until every helper has left it, so
+  // that the next job finds them all out of this one.
+  void Together(Job job, node_t k, ProgressReporter& progress) {
+    left_.store(0, std::memory_order_relaxed);
+    Post(job, k);
+    Do(job, k, progress);
+    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < helpers_; ++looks) Idle(looks);
+  }
+
+  void Post(Job job, node_t k) {
+    job_ = job;
+    job_level_ = k;
+    posted_.fetch_add(1, std::memory_order_release);
+  }
+
+  // A helper waits for jobs without the runtime's barriers, so that the
+  // sequential steps between them run beside sleeping threads, whatever the
+  // runtime's wait policy.
+  void Help(ProgressReporter& progress) {
+    for (uint64_t seen = 0;;) {
+      for (uint64_t looks = 0; posted_.load(std::memory_order_acquire) == seen; ++looks)
+        Idle(looks);
+      ++seen;
+      if (job_ == Job::kStop) return;
+      Do(job_, job_level_, progress);
+      left_.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  // A thread with nothing to do yields a few times, then sleeps between looks:
+  // the core goes to whoever needs it.
+  static void Idle(uint64_t looks) {
+    if (looks < kIdleYields) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  }
+
+  void Do(Job job, node_t k, ProgressReporter& progress) {
+    if (job == Job::kScan) {
+      ScanShares(k);
+    } else {
+      RemoveTogether(k, progress);
+    }
+  }
+
+  // Queues the live nodes of degree k and keeps those above k; the others
+  // were removed before. Returns the smallest degree kept. The live nodes lie
+  // in shares, live_[shares_[s], ends_[s]), each scanned by one thread.
+  node_t Scan(node_t k, ProgressReporter& progress) {
+    uint64_t live = 0;
+    for (unsigned s = 0; s < team_; ++s) live += ends_[s] - shares_[s];
+    if (ThreadsFor(live, grain::kPeelingWork) == 1) {
+      node_t smallest = kNone;
+      for (unsigned s = 0; s < team_; ++s)
+        smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { queue_.Push(x); }));
+      return smallest;
+    }
+    next_share_.store(0, std::memory_order_relaxed);
+    smallest_.store(kNone, std::memory_order_relaxed);
+    Together(Job::kScan, k, progress);
+    return smallest_.load(std::memory_order_relaxed);
+  }
+
+  // A thread's part of a scan: shares taken one at a time.
+  void ScanShares(node_t k) {
+    RemovalQueue::Appender found(queue_);
+    node_t smallest = kNone;
+    for (unsigned s; (s = next_share_.fetch_add(1, std::memory_order_relaxed)) < team_;)
+      smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { found.Add(x); }));
+    found.Flush();
+    node_t least = smallest_.load(std::memory_order_relaxed);
+    while (smallest < least && !smallest_.compare_exchange_weak(least, smallest)) {
+    }
+  }
+
+  template <typename Found>
+  node_t ScanShare(unsigned s, node_t k, const Found& found) {
+    node_t smallest = kNone;
+    uint64_t kept = shares_[s];
+    for (uint64_t i = shares_[s]; i < ends_[s]; ++i) {
+      const node_t x = live_[i], d = degree_[x];
+      if (d == k) {
+        found(x);
+      } else if (d > k) {
+        live_[kept++] = x;
+        smallest = std::min(smallest, d);
+      }
+    }
+    ends_[s] = kept;
     return smallest;
   }
 
-  // Removes the pending round at level k, queueing the next; returns the
-  // number of nodes removed.
-  uint64_t RemoveRound(node_t k) {
-    const uint64_t begin = head_, end = tail_;
-    head_ = end;
-    // The round's work, its nodes and their entries, as far as it sets the threads.
-    const uint64_t enough = grain::kPeelingWork * ThreadCount();
-    uint64_t work = end - begin;
-    for (uint64_t i = begin; i < end && work < enough; ++i) work += lists_.Degree(queue_[i]);
-    const unsigned threads = ThreadsFor(work, grain::kPeelingWork);
-    if (threads == 1) {
-      // One thread alone: plain steps, no table.
-      for (uint64_t i = begin; i < end; ++i) {
-        const node_t u = queue_[i];
-        for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
-          const node_t x = lists_.Target(e);
-          if (degree_[x] > k && --degree_[x] == k) queue_[tail_++] = x;
+  // Plain steps, the queue read as it grows, until it is read to its end or
+  // what is queued and not yet removed has `limit` work or more (its nodes and
+  // their entries).
+  void RemoveAlone(node_t k, uint64_t limit) {
+    uint64_t work = 0;
+    for (uint64_t i = queue_.head(); i < queue_.tail() && work < limit; ++i)
+      work += 1 + lists_.Degree(queue_.At(i));
+    while (queue_.head() < queue_.tail() && work < limit) {
+      const node_t u = queue_.Pop();
+      work -= 1 + lists_.Degree(u);
+      for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+        const node_t x = lists_.Target(e);
+        if (degree_[x] > k && --degree_[x] == k) {
+          queue_.Push(x);
+          work += 1 + lists_.Degree(x);
         }
       }
-      return end - begin;
     }
-#pragma omp parallel num_threads(threads)
-    {
-      BlockAppender next(queue_, tail_);
-      PendingSteps pending;
-      const auto lower = [&](node_t x, node_t steps) { Lower(x, steps, k, next); };
-#pragma omp for schedule(dynamic, grain::kRoundNodes) nowait
-      for (uint64_t i = begin; i < end; ++i) {
-        const node_t u = queue_[i];
-        for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
-          const node_t x = lists_.Target(e);
-          if (Above(x, k)) pending.Add(x, lower);
+  }
+
+  // The rest of level k on the team: each thread takes a few queued nodes at a
+  // time, lowers their neighbours with atomic steps and queues those that
+  // reach k. Steps owed to a node of high degree wait in a table, drained after
+  // each take, so that a hub takes an atomic step about once per take rather
+  // than once per entry.
+  void RemoveTogether(node_t k, ProgressReporter& progress) {
+    queue_.Hold();
+    RemovalQueue::Appender next(queue_);
+    PendingSteps pending;
+    const auto lower = [&](node_t x, node_t steps) {
+      if (Lower(x, steps, k)) next.Add(x);
+    };
+    const uint64_t most = std::max<uint64_t>(
+        grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
+    uint64_t removed = 0, first = 0, count = 0, idle = 0;
+    bool holding = true;
+    for (;;) {
+      if (!holding) {
+        if (queue_.Done()) break;
+        if (queue_.Untaken()) {
+          queue_.Hold();
+          holding = true;
+          idle = 0;
+        } else {
+          Idle(idle++);
         }
+      } else if (queue_.Take(most, first, count)) {
+        for (uint64_t i = first; i < first + count; ++i) {
+          const node_t u = queue_.Wait(i);
+          for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+            const node_t x = lists_.Target(e);
+            const node_t d = DegreeOf(x);
+            if (d <= k) continue;
+            if (d < grain::kTabledDegree) {
+              lower(x, 1);
+            } else {
+              pending.Add(x, lower);
+            }
+          }
+        }
+        removed += count;
+        // What the nodes brought down to k goes out at once: in a dense
+        // cascade the others wait for it.
+        pending.Drain(lower);
+        next.Flush();
+      } else {
+        queue_.LetGo();
+        holding = false;
       }
-      pending.Drain(lower);
     }
-    return end - begin;
+    progress.advance(removed);
   }
 
-  // After level k: drops the removed nodes from the live list once they are
-  // most of it, so that each level's scan costs about what is left.
-  void DropRemoved(node_t k) {
-    const uint64_t left = lists_.nodes() - tail_, live = live_.size();
-    if (live < 2 * left) return;
-    std::vector<node_t> kept(left);
-    uint64_t kept_tail = 0;
-#pragma omp parallel num_threads(ScanThreads(live))
-    {
-      BlockAppender keep(kept, kept_tail);
-#pragma omp for schedule(static) nowait
-      for (uint64_t i = 0; i < live; ++i)
-        if (degree_[live_[i]] > k) keep.Add(live_[i]);
-    }
-    live_ = std::move(kept);
-  }
-
-  std::vector<node_t> TakeCoreNumbers() { return std::move(degree_); }
-
- private:
-  bool Above(node_t x, node_t k) const {
+  node_t DegreeOf(node_t x) const {
     node_t d;
 #pragma omp atomic read
     d = degree_[x];
-    return d > k;
+    return d;
   }
 
-  // Takes x down by `steps` but not below k; the thread whose steps bring it
-  // to k queues it. Racing threads may take it below k for a moment: each
-  // puts back what it took beyond k.
-  void Lower(node_t x, node_t steps, node_t k, BlockAppender& next) {
+  // Takes x down by `steps` but not below k; true for the thread whose steps
+  // bring it to k, which queues it. Racing threads may take it below k for a
+  // moment: each puts back what it took beyond k.
+  bool Lower(node_t x, node_t steps, node_t k) {
     node_t d;
 #pragma omp atomic capture
     {
       d = degree_[x];
       degree_[x] -= steps;
     }
-    if (d > k && d - k > steps) return;  // still above k
-    node_t beyond = steps;
-    if (d > k) {
-      next.Add(x);
-      beyond = steps - (d - k);
-    }
+    if (d > k && d - k > steps) return false;  // still above k
+    const bool reached = d > k;
+    const node_t beyond = reached ? steps - (d - k) : steps;
     if (beyond != 0) {
 #pragma omp atomic update
       degree_[x] += beyond;
     }
+    return reached;
   }
 
   const EntryLists lists_;
-  std::vector<node_t> degree_;  // current degree; the core number once removed
-  std::vector<node_t> queue_;   // removed and queued nodes, round after round
-  std::vector<node_t> live_;    // a superset of the nodes not yet removed
-  uint64_t head_ = 0;           // queue_[head_, tail_) is the pending round
-  uint64_t tail_ = 0;
+  const unsigned team_;
+  std::vector<node_t> degree_;    // current degree; the core number once removed
+  std::vector<node_t> live_;      // a superset of the nodes not yet removed, in shares
+  std::vector<uint64_t> shares_;  // where each share starts, and the end of the last
+  std::vector<uint64_t> ends_;    // where each share's live nodes end
+  RemovalQueue queue_;
+  // The jobs the first thread posts, and the threads that have left one.
+  unsigned helpers_ = 0;
+  std::atomic<uint64_t> posted_{0};
+  Job job_ = Job::kStop;
+  node_t job_level_ = 0;
+  std::atomic<unsigned> left_{0};
+  std::atomic<unsigned> next_share_{0};  // the next share a scan hands out
+  std::atomic<node_t> smallest_{kNone};  // the smallest degree above k a scan kept
 };
 
-static_assert(sizeof(edge_t) + 4 * sizeof(node_t) <= kPeelingBytesPerNode,
-              "offsets, degrees, the queue, the live list and the next live list");
+static_assert(sizeof(edge_t) + 3 * sizeof(node_t) <= kPeelingBytesPerNode,
+              "offsets, degrees, the live nodes and the queue");
 
-std::vector<node_t> PeelInRounds(const EntryLists& lists) {
+std::vector<node_t> PeelByLevels(const EntryLists& lists) {
   ProgressReporter progress("Degeneracy order");
-  RoundPeeling peeling(lists);
-  node_t k = 0;
-  while (!peeling.Done()) {
-    const node_t smallest = peeling.CollectRound(k);
-    if (!peeling.RoundPending()) {
-      k = smallest;  // no node at k: the next level with nodes
-      continue;
-    }
-    while (peeling.RoundPending()) progress.advance(peeling.RemoveRound(k));
-    peeling.DropRemoved(k);
-    ++k;
-  }
-  return peeling.TakeCoreNumbers();
+  return LevelPeeling(lists).Run(progress);
 }
 
 // The sequential peel's own answer, refusals and progress lines included.
@@ -230,8 +374,9 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   const node_t n = graph.size();
   // The same check as the sequential peel's, so that both refuse alike.
   CheckNodeArraysFit(n, kPeelingBytesPerNode);
-  // Beside the graph, the peel in rounds holds the degrees, the queue and the
-  // live list throughout (the sequential peel checks its own arrays).
+  // Beside the graph, the peel by levels holds the degrees, the live nodes and
+  // the blocks of the removed nodes throughout (the sequential peel checks its
+  // own arrays).
   CheckPeakFits("computing the core numbers", n,
                 graph.HeldBytes() + 3 * uint64_t{n} * sizeof(node_t));
   if (n == 0) return CoreNumbersOfTheSequentialPeel(graph);
@@ -240,5 +385,5 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   // where it would stop.
   if (!SequentialPeelRunsThrough(lists, graph.ListsAreSymmetric()))
     return CoreNumbersOfTheSequentialPeel(graph);
-  return PeelInRounds(lists);
+  return PeelByLevels(lists);
 }

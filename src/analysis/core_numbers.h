@@ -1,5 +1,5 @@
 #pragma once
-// The core number of every node, by parallel peeling in rounds: the degeneracy
+// The core number of every node, by parallel peeling by levels: the degeneracy
 // and the k-core sizes without the order of the sequential peel.
 #include <vector>
 

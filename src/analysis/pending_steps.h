@@ -16,7 +16,9 @@ class PendingSteps {
   template <typename Apply>
   void Add(node_t x, Apply&& apply) {
     const uint64_t slot = (x * uint64_t{0x9E3779B1} >> 20) % kSlots;
-    if (steps_[slot] != 0 && nodes_[slot] != x) {
+    if (steps_[slot] == 0) {
+      ++held_;
+    } else if (nodes_[slot] != x) {
       apply(nodes_[slot], steps_[slot]);
       steps_[slot] = 0;
     }
@@ -24,14 +26,24 @@ class PendingSteps {
     ++steps_[slot];
   }
 
+  bool Empty() const { return held_ == 0; }
+
+  // Hands every node still owed steps to apply, and empties the table; an
+  // empty table is not scanned.
   template <typename Apply>
   void Drain(Apply&& apply) {
-    for (uint64_t slot = 0; slot < kSlots; ++slot)
-      if (steps_[slot] != 0) apply(nodes_[slot], steps_[slot]);
+    for (uint64_t slot = 0; slot < kSlots && held_ != 0; ++slot) {
+      if (steps_[slot] != 0) {
+        apply(nodes_[slot], steps_[slot]);
+        steps_[slot] = 0;
+        --held_;
+      }
+    }
   }
 
  private:
   static constexpr uint64_t kSlots = 4096;
   node_t nodes_[kSlots];
   node_t steps_[kSlots];  // 0: the slot is free
+  uint64_t held_ = 0;     // slots not free
 };

@@ -1,5 +1,5 @@
 // degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); core numbers
-// by parallel peeling in rounds, or with -s the sequential peel by smallest degree, for k-cores.
+// by parallel peeling by levels, or with -s the sequential peel by smallest degree, for k-cores.
 #include <memory>
 #include <string>
 #include <vector>

@@ -41,27 +41,22 @@ void RefuseUnlessOneSelection() {
       std::to_string(given) + " given)");
 }
 
-// The lists of both ends of every edge. Lists with each edge at its smaller
-// end in ascending order (what the readers and this tool's bin files hold)
-// gain the other end's by a scatter, and the subgraph is taken from them as
-// they are; other lists are replaced by the sorted lists of both ends, from
-// which the subgraph is taken.
-std::unique_ptr<Graph> OwnedBothWays(std::unique_ptr<Graph>& graph) {
-  if (ListsAreOrientedAscending(*graph)) {
-    std::unique_ptr<Graph> both = ListsBothWays(*graph);
-    ProgressReporter("Listing both directions").advance(both->edges());
-    return both;
-  }
-  graph = SortedListsBothWays(*graph);
-  return nullptr;
-}
-
-// The nodes of core number at least k_core, peeled at that threshold alone,
-// with the progress lines of the core numbers; an empty set, with a warning,
-// beyond the degeneracy, which only then is sought.
-std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph) {
+// The nodes of core number at least k_core, peeled at that threshold alone
+// over the lists of both ends of every edge, with the progress lines of the
+// core numbers; an empty set, with a warning, beyond the degeneracy, which
+// only then is sought. Lists with each edge at its smaller end in ascending
+// order (`oriented`: what the readers and this tool's bin files hold) gain the
+// other end's beside them by a scatter, and the subgraph is taken from them as
+// they are; other lists that are not symmetric are replaced by the sorted
+// lists of both ends, from which the subgraph is taken.
+std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph, bool oriented) {
   std::unique_ptr<Graph> both;
-  if (!graph->ListsAreSymmetric()) both = OwnedBothWays(graph);
+  if (oriented) {
+    both = ListsBothWays(*graph);
+    ProgressReporter("Listing both directions").advance(both->edges());
+  } else if (!graph->ListsAreSymmetric()) {
+    graph = SortedListsBothWays(*graph);
+  }
   const Graph& lists = both ? *both : *graph;
   std::vector<uint8_t> keep;
   {
@@ -99,10 +94,14 @@ void RunSubgraph() {
   OutputBatch files({flags::output_file, save_ids, flags::save_ids});
   std::unique_ptr<Graph> graph = Graph::Read(0);
   const std::shared_ptr<const IdMap> ids = graph->id_map();
-  CheckTargetsInRange(*graph);
+  // Oriented lists hold no target beyond the graph: for --k-core, the check of
+  // their form is the range check as well, and one pass over the entries less.
+  const bool oriented =
+      k_core != kNoCore && !graph->ListsAreSymmetric() && ListsAreOrientedAscending(*graph);
+  if (!oriented) CheckTargetsInRange(*graph);
   std::vector<uint8_t> keep;
   if (k_core != kNoCore)
-    keep = KCoreNodes(graph);
+    keep = KCoreNodes(graph, oriented);
   else if (largest_component)
     keep = LargestComponentNodes(*graph);
   else

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/build_from_pairs.h"
+#include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
@@ -14,14 +15,15 @@
 #include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
 #include "util/grains.h"
+#include "util/huge_pages.h"
 #include "util/parallel.h"
 
 bool ListsAreOrientedAscending(const Graph& graph) {
-  const uint64_t n = graph.size();
+  const EntryLists lists(graph);
+  const uint64_t n = lists.nodes();
   const uint64_t first_bad = FirstIndexWhere(n, [&](uint64_t i) {
-    const Span<node_t> list = graph.neighs(i);
     uint64_t previous = i;
-    for (const node_t v : list) {
+    for (const node_t v : lists.List(i)) {
       if (v <= previous || v >= n) return true;
       previous = v;
     }
@@ -50,11 +52,14 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
   // The threads' cursors take at most one place per entry.
   const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(
       ThreadsFor(entries, grain::kScatterItems), std::max<uint64_t>(1, entries / (n + 1))));
-  CheckNodeArraysFit(n + 1, (threads + 1) * sizeof(edge_t));
+  CheckNodeArraysFit(n + 1, (threads + 2) * sizeof(edge_t));
   CheckPeakFits("listing both directions", n,
-                oriented.HeldBytes() + (entries + (n + 1) * (threads + 1)) * sizeof(edge_t));
+                oriented.HeldBytes() + (entries + (n + 1) * (threads + 2)) * sizeof(edge_t));
   auto graph = std::make_unique<InMemoryGraph>();
+  // Both arrays are written at random, on pages not touched yet: on 2 MiB
+  // pages their first touch and their TLB misses cost a fraction.
   graph->targets_.resize(entries);
+  AdviseHugePages(graph->targets_.data(), entries * sizeof(node_t));
   graph->offsets_.resize(n + 1);
   graph->symmetric_ = true;
   if (n == 0) return graph;
@@ -67,6 +72,9 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
   // entries naming u in thread t's slice of the lists; the slices ascend, so
   // each part does too. The own lists are copied whole.
   std::vector<edge_t, DefaultInitAllocator<edge_t>> cursors(uint64_t{threads} * n);
+  AdviseHugePages(cursors.data(), cursors.size() * sizeof(edge_t));
+  // next[u]: the place of the next part of u's list as the places are laid out.
+  std::vector<edge_t, DefaultInitAllocator<edge_t>> next(n);
   std::vector<edge_t> chunk_starts(threads + 1, 0);
 #pragma omp parallel num_threads(threads)
   {
@@ -78,22 +86,31 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
     for (uint64_t e = from[first]; e < from[last]; ++e) ++mine[lists[e]];
 #pragma omp barrier
     // The lists' places: thread t lays out its own chunk of the nodes from
-    // the sum of the chunks before it.
+    // the sum of the chunks before it. Each pass reads the team's cursors one
+    // thread's at a time, in runs along the chunk rather than a node's across
+    // the team, so that the reads stream; offsets[u] holds u's list length
+    // until its place is known.
     const uint64_t chunk_begin = n * t / team, chunk_end = n * (t + 1) / team;
     edge_t sum = 0;
-    for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
-      sum += from[u + 1] - from[u];
-      for (unsigned s = 0; s < team; ++s) sum += cursors[s * n + u];
+    for (uint64_t u = chunk_begin; u < chunk_end; ++u) offsets[u] = from[u + 1] - from[u];
+    for (unsigned s = 0; s < team; ++s) {
+      const edge_t* const theirs = cursors.data() + s * n;
+      for (uint64_t u = chunk_begin; u < chunk_end; ++u) offsets[u] += theirs[u];
     }
+    for (uint64_t u = chunk_begin; u < chunk_end; ++u) sum += offsets[u];
     chunk_starts[t + 1] = sum;
 #pragma omp barrier
 #pragma omp single
     for (unsigned s = 0; s < team; ++s) chunk_starts[s + 1] += chunk_starts[s];
     edge_t place = chunk_starts[t];
     for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
-      offsets[u] = place;
-      for (unsigned s = 0; s < team; ++s) place += std::exchange(cursors[s * n + u], place);
-      place += from[u + 1] - from[u];
+      next[u] = place;
+      place += std::exchange(offsets[u], place);
+    }
+    for (unsigned s = 0; s < team; ++s) {
+      edge_t* const theirs = cursors.data() + s * n;
+      for (uint64_t u = chunk_begin; u < chunk_end; ++u)
+        next[u] += std::exchange(theirs[u], next[u]);
     }
     if (t + 1 == team) offsets[n] = place;
 #pragma omp barrier

@@ -1,10 +1,14 @@
 #include "graph/induced_subgraph.h"
 
+#include <cstring>
+
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
+#include "util/default_init_allocator.h"
 #include "util/exclusive_scan.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
+#include "util/huge_pages.h"
 
 namespace {
 
@@ -32,26 +36,38 @@ InducedSubgraph BuildInducedSubgraph(const Graph& graph, const std::vector<uint8
   auto subgraph = std::make_unique<InMemoryGraph>();
   std::vector<edge_t>& offsets = subgraph->offsets_;
   offsets.assign(kept + 1, 0);
-  ForEachBlock(n, grain::kListNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
+  // One pass over the lists: each block of nodes writes its new lists one
+  // after the other where its old entries begin in `staged`, which they
+  // cannot outgrow, and each list's place in the block. A second pass moves
+  // each block's lists and places on by the lists of the blocks before it.
+  const uint64_t blocks = (n + grain::kListNodes - 1) / grain::kListNodes;
+  std::vector<edge_t> block_starts(blocks + 1, 0);
+  std::vector<node_t, DefaultInitAllocator<node_t>> staged(lists.entries());
+  AdviseHugePages(staged.data(), staged.size() * sizeof(node_t));
+  ForEachBlock(n, grain::kListNodes, [&](uint64_t b, uint64_t begin, uint64_t end) {
+    node_t* const out = staged.data() + lists.Begin(begin);
+    edge_t written = 0;
     for (uint64_t i = begin; i < end; ++i) {
       if (keep[i] == 0) continue;
       result.old_ids[new_ids[i]] = static_cast<node_t>(i);
-      edge_t degree = 0;
-      ForEachKeptEntry(lists, keep, i, [&](node_t) { ++degree; });
-      offsets[new_ids[i]] = degree;
+      offsets[new_ids[i]] = written;
+      ForEachKeptEntry(lists, keep, i, [&](node_t v) { out[written++] = new_ids[v]; });
     }
+    block_starts[b] = written;
   });
-  // A subset of the graph's entries: the sum fits in 32-bit offsets.
-  offsets[kept] = ExclusiveScan(offsets.data(), kept);
+  // A subset of the graph's entries: the sums fit in 32-bit offsets.
+  offsets[kept] = block_starts[blocks] = ExclusiveScan(block_starts.data(), blocks);
 
   subgraph->targets_.resize(offsets[kept]);
   node_t* const targets = subgraph->targets_.data();
-  ForEachBlock(n, grain::kListNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
-    for (uint64_t i = begin; i < end; ++i) {
-      if (keep[i] == 0) continue;
-      edge_t place = offsets[new_ids[i]];
-      ForEachKeptEntry(lists, keep, i, [&](node_t v) { targets[place++] = new_ids[v]; });
-    }
+  AdviseHugePages(targets, subgraph->targets_.size() * sizeof(node_t));
+  ForEachBlock(n, grain::kListNodes, [&](uint64_t b, uint64_t begin, uint64_t end) {
+    const edge_t start = block_starts[b];
+    for (uint64_t i = begin; i < end; ++i)
+      if (keep[i] != 0) offsets[new_ids[i]] += start;
+    const uint64_t count = block_starts[b + 1] - start;
+    if (count != 0)
+      std::memcpy(targets + start, staged.data() + lists.Begin(begin), count * sizeof(node_t));
   });
   result.graph = std::move(subgraph);
   return result;

@@ -17,6 +17,8 @@ struct InducedSubgraph {
 // ForEachEdgeOnce visits between two of them, each in the list of its smaller
 // new end, in the order of the old list: ascending lists stay ascending.
 // Every target must be below graph.size() (checked by the caller). Kept
-// nodes are counted, their new lists sized by a running sum and filled, each
-// pass on the threads; the result does not depend on the thread count.
+// nodes are counted, then their new lists written in one pass over blocks of
+// nodes, each block's where its old entries lie in an array as long as the
+// entries, and moved into place by running sums; each pass on the threads, the
+// result the same at every thread count.
 InducedSubgraph BuildInducedSubgraph(const Graph& graph, const std::vector<uint8_t>& keep);

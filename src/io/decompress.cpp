@@ -2,7 +2,6 @@
 
 #include <bzlib.h>
 #include <lzma.h>
-#include <zlib.h>
 #define ZSTD_STATIC_LINKING_ONLY  // ZSTD_nextInputType
 #include <zstd.h>
 #include <zstd_errors.h>
@@ -10,9 +9,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
+#include "io/gzip_decoder.h"
 #include "util/memory_available.h"
 #include "util/parallel.h"
 
@@ -103,10 +104,111 @@ void Decompressor::Raise(Step failure) const {
   Fail("Invalid");
 }
 
+// StartDecompressor, or with side_by_side false, a decoder of streams in order
+// alone: the decoder of one stream of a batch.
+std::unique_ptr<Decompressor> StartStreamDecoder(Compression kind, std::vector<unsigned char> head,
+                                                 Decompressor::ReadRaw read,
+                                                 const std::string& name, bool side_by_side);
+
+size_t Decompressor::NextStreamStart(const unsigned char*, size_t) const { return 0; }
+
+void Decompressor::ReadMore(size_t n) {
+  const size_t target = in_end_ + n;
+  if (in_.size() < target) in_.resize(target);
+  try {
+    while (in_end_ < target) {
+      const size_t got = read_(in_.data() + in_end_, target - in_end_);
+      if (got == 0) {
+        input_ended_ = true;
+        return;
+      }
+      in_end_ += got;
+    }
+  } catch (...) {
+    read_error_ = std::current_exception();
+  }
+}
+
+void Decompressor::StartBatch() {
+  const uint64_t here = window_offset_ + in_pos_;
+  if (here == no_batch_at_) return;
+  no_batch_at_ = here;
+  const unsigned threads = ThreadCount();
+  const size_t most = threads;
+  std::memmove(in_.data(), in_.data() + in_pos_, in_end_ - in_pos_);
+  window_offset_ = here;
+  in_end_ -= in_pos_;
+  in_pos_ = 0;
+  // The bounds of up to `most` streams, the window doubled until they show.
+  std::vector<size_t> bounds{0};
+  for (;;) {
+    while (bounds.size() <= most) {
+      const size_t next = NextStreamStart(in_.data() + bounds.back(), in_end_ - bounds.back());
+      if (next == 0) break;
+      bounds.push_back(bounds.back() + next);
+    }
+    if (bounds.size() > most || input_ended_ || read_error_ || in_end_ >= kBatchWindowBytes) break;
+    ReadMore(
+        std::min<size_t>(std::max(in_end_, kCompressedBlockBytes), kBatchWindowBytes - in_end_));
+  }
+  // The last stream may run to the end of the input.
+  if (input_ended_ && bounds.size() <= most && bounds.back() < in_end_) bounds.push_back(in_end_);
+  if (bounds.size() < 2) return;
+  const auto decoder_of = [this](const unsigned char* begin, const unsigned char* end) {
+    const auto read = [begin, end](unsigned char* into, size_t n) mutable {
+      const size_t got = std::min(n, static_cast<size_t>(end - begin));
+      std::memcpy(into, begin, got);
+      begin += got;
+      return got;
+    };
+    return StartStreamDecoder(kind_, {}, read, name_, false);
+  };
+  batch_ = std::make_unique<StreamBatch>(in_.data(), std::move(bounds), threads, decoder_of);
+  batch_next_ = batch_pos_ = 0;
+}
+
+size_t Decompressor::HandOutBatch(unsigned char* into, size_t n) {
+  while (batch_next_ < batch_->size()) {
+    StreamBytes* const stream = batch_->Wait(batch_next_);
+    if (stream == nullptr) {
+      no_batch_at_ = window_offset_ + in_pos_;  // it is this stream's to decode in order
+      break;
+    }
+    const size_t got = stream->CopyOut(batch_pos_, into, n);
+    batch_pos_ += got;
+    at_stream_end_ = batch_pos_ == stream->size();
+    if (at_stream_end_) {
+      in_pos_ = batch_->End(batch_next_);
+      *stream = StreamBytes();  // its memory goes as soon as it is out
+      batch_pos_ = 0;
+      ++batch_next_;
+    }
+    if (got > 0) return got;
+  }
+  batch_.reset();
+  return 0;
+}
+
 size_t Decompressor::Decompress(unsigned char* into, size_t n) {
   if (failure_ != Step::kGoOn) Raise(failure_);
   for (;;) {
+    if (batch_ == nullptr && side_by_side_ && (at_stream_end_ || !started_) && ThreadCount() > 1)
+      StartBatch();
+    started_ = true;
+    if (batch_ != nullptr) {
+      const size_t got = HandOutBatch(into, n);
+      if (got > 0) return got;
+      continue;
+    }
     if (in_pos_ == in_end_ && !input_ended_) {
+      // A read that failed ahead fails where the bytes read before it end.
+      if (read_error_) std::rethrow_exception(read_error_);
+      // A window read ahead for a batch is given back once it is decoded.
+      window_offset_ += in_end_;
+      if (in_.size() > kCompressedBlockBytes) {
+        in_.resize(kCompressedBlockBytes);
+        in_.shrink_to_fit();
+      }
       in_pos_ = 0;
       in_end_ = read_(in_.data(), in_.size());
       input_ended_ = in_end_ == 0;
@@ -167,38 +269,6 @@ bool Decompressor::StartsCleanly() {
 
 namespace {
 
-class GzipDecompressor : public Decompressor {
- public:
-  GzipDecompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
-      : Decompressor(Compression::kGzip, std::move(head), std::move(read), name) {
-    std::memset(&stream_, 0, sizeof stream_);
-    if (inflateInit2(&stream_, 15 + 16) != Z_OK)
-      throw std::runtime_error("Cannot start gzip decompression: " + name);
-  }
-  ~GzipDecompressor() override { inflateEnd(&stream_); }
-
- private:
-  Step Run(unsigned char* into, size_t n, bool, size_t& produced) override {
-    stream_.next_in = in_.data() + in_pos_;
-    stream_.avail_in = static_cast<uInt>(in_end_ - in_pos_);
-    stream_.next_out = into;
-    stream_.avail_out = static_cast<uInt>(std::min<size_t>(n, UINT_MAX));
-    const uInt room = stream_.avail_out;
-    const int status = inflate(&stream_, Z_NO_FLUSH);
-    in_pos_ = in_end_ - stream_.avail_in;
-    produced = room - stream_.avail_out;
-    if (status == Z_STREAM_END) {
-      // Concatenated members read as one stream.
-      inflateReset(&stream_);
-      return Step::kStreamEnd;
-    }
-    // Z_BUF_ERROR: no progress was possible without more input.
-    return status == Z_OK || status == Z_BUF_ERROR ? Step::kGoOn : Step::kError;
-  }
-
-  z_stream stream_;
-};
-
 class Bzip2Decompressor : public Decompressor {
  public:
   Bzip2Decompressor(std::vector<unsigned char> head, ReadRaw read, const std::string& name)
@@ -230,6 +300,20 @@ class Bzip2Decompressor : public Decompressor {
       return Step::kStreamEnd;
     }
     return status == BZ_OK ? Step::kGoOn : Step::kError;
+  }
+
+  // The next bytes that begin a stream, past the shortest stream (the
+  // header and the end's magic and check value, 14 bytes): a guess, since a
+  // stream's bytes may hold them too.
+  size_t NextStreamStart(const unsigned char* bytes, size_t size) const override {
+    constexpr size_t kShortestStream = 14;
+    for (size_t at = kShortestStream; at + kCompressionMagicBytes <= size; ++at) {
+      const void* found = std::memchr(bytes + at, 'B', size - at);
+      if (found == nullptr) return 0;
+      at = static_cast<size_t>(static_cast<const unsigned char*>(found) - bytes);
+      if (CompressionOf(bytes + at, size - at) == Compression::kBzip2) return at;
+    }
+    return 0;
   }
 
   bz_stream stream_;
@@ -360,14 +444,20 @@ class ZstdDecompressor : public Decompressor {
 
 }  // namespace
 
-std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
-                                                Decompressor::ReadRaw read,
-                                                const std::string& name) {
+std::unique_ptr<Decompressor> StartStreamDecoder(Compression kind, std::vector<unsigned char> head,
+                                                 Decompressor::ReadRaw read,
+                                                 const std::string& name, bool side_by_side) {
   switch (kind) {
     case Compression::kGzip:
-      return std::make_unique<GzipDecompressor>(std::move(head), std::move(read), name);
-    case Compression::kBzip2:
-      return std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+      return StartGzipDecoder(std::move(head), std::move(read), name);
+    case Compression::kBzip2: {
+      // Parallel compressors write bzip2 streams one after another, and one
+      // thread decodes some 20 MB/s: those decode side by side. (zstd frames
+      // would not gain: one thread decodes them faster than the parser reads.)
+      auto decoder = std::make_unique<Bzip2Decompressor>(std::move(head), std::move(read), name);
+      decoder->side_by_side_ = side_by_side;
+      return decoder;
+    }
     case Compression::kXz:
       return std::make_unique<XzDecompressor>(std::move(head), std::move(read), name);
     case Compression::kZstd:
@@ -376,6 +466,12 @@ std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<un
       break;
   }
   throw std::logic_error("no decompressor for plain input");
+}
+
+std::unique_ptr<Decompressor> StartDecompressor(Compression kind, std::vector<unsigned char> head,
+                                                Decompressor::ReadRaw read,
+                                                const std::string& name) {
+  return StartStreamDecoder(kind, std::move(head), std::move(read), name, true);
 }
 
 bool StartsCleanStream(Compression kind, const unsigned char* bytes, uint64_t size) {

@@ -1,13 +1,19 @@
 #pragma once
 // The compressed kinds that input is recognised as by its first bytes, and a
-// streaming decoder for each: gzip (zlib), bzip2 (libbz2), xz (liblzma) and
-// zstd (libzstd). Concatenated streams of one kind decode as one stream.
+// streaming decoder for each: gzip (ISA-L, io/gzip_decoder.h), bzip2 (libbz2),
+// xz (liblzma) and zstd (libzstd). Concatenated streams of one kind decode as
+// one stream; on several threads, the bzip2 streams that parallel
+// compressors write one after another decode side by side
+// (io/stream_batch.h), and liblzma decodes the blocks of an xz stream so.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "io/stream_batch.h"
 
 enum class Compression { kNone, kGzip, kBzip2, kXz, kZstd };
 
@@ -57,6 +63,11 @@ class Decompressor {
   // in_pos_ past what it took and sets `produced`, on a failure too (the bytes
   // decoded before it). `finish`: no input follows.
   virtual Step Run(unsigned char* into, size_t n, bool finish, size_t& produced) = 0;
+  // Where a stream after the one that begins at bytes[0] may begin, by what
+  // bytes[0, size) show (confirmed when that one decodes whole up to there),
+  // or 0 when they do not tell. Kinds whose streams are not decoded side by
+  // side leave it 0.
+  virtual size_t NextStreamStart(const unsigned char* bytes, size_t size) const;
   [[noreturn]] void Fail(const char* what) const;
   const std::string& name() const { return name_; }
 
@@ -66,13 +77,35 @@ class Decompressor {
  private:
   // Throws the error of a step that returned kError or kTooMuchMemory.
   [[noreturn]] void Raise(Step failure) const;
+  // At the start of a stream on several threads: the streams that begin here
+  // and their followers, decoded side by side in batch_ (io/stream_batch.h),
+  // their compressed bytes read ahead first.
+  void StartBatch();
+  // The next bytes of batch_, up to n; each stream's end is a stream end. 0
+  // once the batch is over: all of it handed out, or at a stream that is left
+  // to the decoder in order.
+  size_t HandOutBatch(unsigned char* into, size_t n);
+  // Reads up to n bytes more input after in_[0, in_end_), with room for
+  // them made first; an error of the read is kept in read_error_.
+  void ReadMore(size_t n);
+
+  friend std::unique_ptr<Decompressor> StartStreamDecoder(Compression, std::vector<unsigned char>,
+                                                          ReadRaw, const std::string&, bool);
 
   Compression kind_;
   ReadRaw read_;
   std::string name_;
   bool input_ended_ = false;
-  bool at_stream_end_ = false;  // the last stream ended and no byte of another was taken
-  Step failure_ = Step::kGoOn;  // the failing step, raised again by every later call
+  bool at_stream_end_ = false;           // the last stream ended and no byte of another was taken
+  Step failure_ = Step::kGoOn;           // the failing step, raised again by every later call
+  bool started_ = false;                 // a step was run
+  bool side_by_side_ = false;            // streams may be decoded side by side
+  uint64_t window_offset_ = 0;           // where in_[0] lies in the input
+  uint64_t no_batch_at_ = ~uint64_t{0};  // a batch was tried there
+  std::exception_ptr read_error_;        // of a read ahead, thrown when the input comes to it
+  // Last, so that its threads stop before the window in in_ goes.
+  std::unique_ptr<StreamBatch> batch_;
+  size_t batch_next_ = 0, batch_pos_ = 0;  // the stream being handed out, the bytes of it out
 };
 
 // The decoder of `kind` for input whose first bytes, `head`, are already

@@ -1,12 +1,13 @@
 // GraphInput::ScanBlocks: input that is not mapped (a pipe, compressed input)
 // handed to a parser block by block, in order, while another thread reads or
-// decompresses the next block.
+// decompresses the next block. The reader thread runs beside the parser at
+// every thread count, one thread too: inflating gzip takes some two thirds of
+// the time of parsing what it gives, which one thread would add to the run.
 #include <exception>
 #include <vector>
 
 #include "io/input.h"
 #include "util/first_error.h"
-#include "util/parallel.h"
 
 namespace {
 
@@ -47,13 +48,12 @@ bool GraphInput::ScanBlocks(const std::function<bool(Span<unsigned char>)>& scan
   Span<unsigned char> current = TakeBuffered();
   bool current_is_last = false;
   std::exception_ptr current_error;
-  const bool overlap = ThreadCount() > 1;
   for (int next = 0;; next ^= 1) {
     Block& ahead = blocks[next];
     const bool read_ahead = !current_is_last && !current_error;
     bool went_on = true;
     FirstError scan_error;
-#pragma omp parallel sections num_threads(2) if (overlap)
+#pragma omp parallel sections num_threads(2) if (read_ahead)
     {
 #pragma omp section
       {

@@ -31,9 +31,23 @@ constexpr uint64_t kCheckItems = uint64_t{1} << 15;
 // team's wake-up and, after it, the time its idle threads spin waiting for the
 // next one, which on a busy machine is taken from the thread doing the work.
 constexpr uint64_t kPeelingWork = uint64_t{1} << 17;
+// The work queued at a level of the core numbers' peel (nodes and their
+// entries) from which the team removes the rest of the level together: one
+// thread does less alone sooner than the team wakes, and a level that stays
+// below it costs no parallel region.
+constexpr uint64_t kSharedLevelWork = uint64_t{1} << 18;
 // Queued nodes of one dynamic block of a round: their lists run from one
 // entry to millions.
 constexpr uint64_t kRoundNodes = 16;
+// Queued nodes that a thread of the core numbers' peel takes at a time from
+// the shared queue, for the same reason; each take is an atomic step on the
+// cursor that the team shares.
+constexpr uint64_t kTakenNodes = 8;
+// The current degree from which the steps of the core numbers' peel on a node
+// wait in a thread's table (analysis/pending_steps.h): the lines of the many
+// nodes below it are fought over by few threads, and a plain atomic step
+// costs less than the table.
+constexpr uint64_t kTabledDegree = 256;
 // Entries of one block of the drawing's record building and its survey.
 constexpr uint64_t kRecordEntries = uint64_t{1} << 16;
 // Nodes of one block of the layout's position and bound passes.

@@ -141,6 +141,43 @@ TEST(CompressedInput, DamagedDataIsReportedBeforeTheParseErrorsItCausesAtOneThre
   }
 }
 
+// bzip2 streams and zstd frames one after another, as parallel compressors
+// write them (here a stream per piece of the text, made by the tool), read as
+// the text, and a damaged later stream is the damage, at one thread and at
+// three, where the bzip2 streams are decoded side by side.
+TEST(CompressedInput, StreamsOfParallelCompressorsReadAsTheTextAtOneThreadAndAtThree) {
+  TempDir dir;
+  const std::string text = ManyEdges();
+  WriteFile(dir / "big.el", text);
+  const std::string plain = RunSgraph({"convert", "-i", dir / "big.el", "-F", "el"}).out;
+  for (const Kind& kind : {kKinds[1], kKinds[3]}) {
+    std::string streams;
+    for (size_t at = 0; at < text.size(); at += 300000) {
+      WriteFile(dir / "piece.el", text.substr(at, 300000));
+      Compress(kind, dir / "piece.el", dir / "piece");
+      streams += ReadFile(dir / "piece");
+    }
+    std::string damaged = streams;
+    for (size_t k = damaged.size() * 3 / 4; k < damaged.size() * 3 / 4 + 16; ++k)
+      damaged[k] ^= 0x5a;
+    WriteFile(dir / "g.el", streams);
+    WriteFile(dir / "damaged.el", damaged);
+    for (const std::string threads : {"1", "3"}) {
+      const std::string what = std::string(kind.name) + " at " + threads;
+      const RunResult run = RunSgraph({"-t", threads, "convert", "-i", dir / "g.el", "-F", "el"});
+      EXPECT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      EXPECT_TRUE(run.out == plain) << what;
+      const RunResult bad =
+          RunSgraph({"-t", threads, "convert", "-i", dir / "damaged.el", "-o", dir / "out.el"});
+      EXPECT_EQ(bad.exit_code, 1) << what;
+      EXPECT_EQ(bad.ErrLines(),
+                Lines{"Invalid " + std::string(kind.name) + " data: " + dir / "damaged.el"})
+          << what;
+      EXPECT_FALSE(FileExists(dir / "out.el")) << what;
+    }
+  }
+}
+
 TEST(CompressedInput, CompressedBinaryInputIsRefused) {
   TempDir dir;
   for (const Kind& kind : kKinds) {

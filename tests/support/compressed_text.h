@@ -90,3 +90,18 @@ inline std::string XzInBlocks(const std::string& text, uint64_t block_bytes) {
   lzma_end(&stream);
   return out;
 }
+
+// The text in streams of about `piece` bytes one after another, as parallel
+// compressors write bzip2 and zstd (a zstd frame each, after a skippable frame
+// of 4 bytes, as an index of sizes would stand), with an empty stream after
+// the first.
+inline std::string InStreams(Compression kind, const std::string& text, size_t piece) {
+  std::string out;
+  for (size_t at = 0; at < text.size() || out.empty(); at += piece) {
+    if (kind == Compression::kZstd)
+      out += std::string("\x50\x2a\x4d\x18\x04\0\0\0\x01\x02\x03\x04", 12);
+    out += Compressed(kind, text.substr(at, piece));
+    if (at == 0) out += Compressed(kind, "");
+  }
+  return out;
+}

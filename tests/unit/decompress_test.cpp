@@ -1,11 +1,13 @@
 #include "io/decompress.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define ZSTD_STATIC_LINKING_ONLY  // ZSTD_frameHeaderSize
@@ -357,6 +359,135 @@ TEST(Decompress, ZstdGivesTheBlockBeforeABadBlockHeader) {
         Decode(Compression::kZstd, frame, kCompressionMagicBytes, piece, 1 << 18);
     EXPECT_EQ(decoded.error, "Invalid zstd data: g");
     EXPECT_EQ(decoded.text.size(), size_t{ZSTD_BLOCKSIZE_MAX}) << "reads of " << piece;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// zlib's verdict on gzip input given whole, the oracle of the gzip
+// decoder's refusals: "Invalid", "Truncated" or "" for input that decodes.
+// Members follow each other until the input ends.
+std::string ZlibVerdict(const std::string& compressed) {
+  z_stream stream{};
+  inflateInit2(&stream, 15 + 16);
+  stream.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  std::vector<unsigned char> out(1 << 16);
+  std::string verdict;
+  for (;;) {
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    if (status == Z_OK) continue;
+    if (status == Z_STREAM_END) {
+      if (stream.avail_in == 0) break;
+      inflateReset(&stream);
+      continue;
+    }
+    verdict = status == Z_BUF_ERROR ? "Truncated" : "Invalid";
+    break;
+  }
+  inflateEnd(&stream);
+  return verdict;
+}
+
+// Every byte of two members damaged in turn (a bit, and several), the bytes
+// after them and their cuts: the decoder refuses what zlib refuses, with the
+// same message, and gives the same bytes before the error however the input
+// is read and the output asked for. The header's first bytes and the check
+// values of the trailer (the CRC, the length) are among the bytes damaged.
+// (zlib refuses some code tables whole where ISA-L decodes the codes up to
+// the first it cannot: the bytes before an error are not always zlib's.)
+TEST(Decompress, GzipRefusesWhatZlibRefusesWithTheSameBytesAtEveryReadSize) {
+  const std::string first = Compressed(Compression::kGzip, RandomEdges(3000));
+  const std::string whole = first + Compressed(Compression::kGzip, SampleText(300));
+  std::vector<std::string> inputs;
+  // Every byte near the headers and trailers, one in 331 in between.
+  const auto near_a_bound = [&](size_t at) {
+    for (const size_t bound : {size_t{0}, first.size(), whole.size()})
+      if (at + 24 > bound && at < bound + 24) return true;
+    return false;
+  };
+  for (size_t at = 0; at < whole.size(); at += near_a_bound(at) ? 1 : 331)
+    for (const char flip : {'\x01', '\x5a'}) {
+      std::string damaged = whole;
+      damaged[at] ^= flip;
+      inputs.push_back(damaged);
+    }
+  const std::string afters[] = {"\x1f",
+                                "\x1f\x8b\x08",
+                                "\x1f\x8c",
+                                std::string("\x1f\x8b\x07\x00", 4),
+                                "\x1f\x8b\x08\x20",
+                                std::string("\x1f\x8b\x08\x00\x00", 5),
+                                "0",
+                                "\n0 1\n"};
+  for (const std::string& after : afters) inputs.push_back(whole + after);
+  for (const size_t cut : {size_t{11}, first.size() - 4, first.size() + 1, first.size() + 12})
+    inputs.push_back(whole.substr(0, cut));
+  for (const std::string& input : inputs) {
+    const std::string verdict = ZlibVerdict(input);
+    const Decoded large = Decode(Compression::kGzip, input, 10, 1 << 18, 1 << 18);
+    for (const auto& [piece, n] :
+         {std::pair<size_t, size_t>{333, 1000}, {7, 7}, {4099, 1 << 17}, {1 << 18, 1 << 18}}) {
+      const Decoded decoded = Decode(Compression::kGzip, input, 10, piece, n);
+      const std::string what = "input " + std::to_string(&input - inputs.data()) + ", reads " +
+                               std::to_string(piece) + " outputs " + std::to_string(n);
+      ASSERT_EQ(decoded.error.substr(0, decoded.error.find(' ')), verdict) << what;
+      ASSERT_EQ(decoded.error, large.error) << what;
+      ASSERT_EQ(decoded.text.size(), large.text.size()) << what;
+      ASSERT_TRUE(decoded.text == large.text) << what;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bzip2 streams of parallel compressors are decoded side by side on
+// several threads (zstd frames in order): the bytes, and the errors of a
+// damaged or cut later stream or of bytes after the last that begin like a
+// stream, with the bytes before them, are those of one thread, however the
+// input is read.
+TEST(Decompress, StreamsOfParallelCompressorsDecodeAlikeAtOneThreadAndAtThree) {
+  const std::string text = RandomEdges(80000);
+  for (const Compression kind : {Compression::kBzip2, Compression::kZstd}) {
+    const std::string name = CompressionName(kind);
+    const std::string streams = InStreams(kind, text, 100000);
+    const std::string last = Compressed(kind, text.substr(0, 100000));
+    std::string damaged = streams, damaged_end = streams;
+    damaged[streams.size() * 2 / 3] ^= 0x5a;
+    damaged_end[streams.size() - 2] ^= 0x5a;
+    const struct {
+      const char* what;
+      std::string bytes;
+    } cases[] = {
+        {"whole", streams},
+        {"a later stream damaged", damaged},
+        {"the last check value damaged", damaged_end},
+        {"cut in a later stream", streams.substr(0, streams.size() * 3 / 4)},
+        {"bytes after that begin like a stream", streams + last.substr(0, last.size() / 2)},
+    };
+    for (const auto& c : cases) {
+      Decoded expected;
+      {
+        const ScopedThreads one(1);
+        expected = Decode(kind, c.bytes, kCompressionMagicBytes, 1 << 18, 1 << 18);
+      }
+      if (c.bytes == streams) {
+        EXPECT_TRUE(expected.text == text && expected.error.empty()) << name;
+      }
+      const ScopedThreads three(3);
+      for (const auto& [piece, n] : {std::pair<size_t, size_t>{1 << 18, 1 << 18}, {4099, 1000}}) {
+        const Decoded decoded = Decode(kind, c.bytes, kCompressionMagicBytes, piece, n);
+        EXPECT_EQ(decoded.error, expected.error) << name << ", " << c.what;
+        EXPECT_EQ(decoded.text.size(), expected.text.size()) << name << ", " << c.what;
+        EXPECT_TRUE(decoded.text == expected.text) << name << ", " << c.what;
+      }
+    }
   }
 }
 

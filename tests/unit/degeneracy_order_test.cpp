@@ -25,7 +25,7 @@ using Values = std::vector<node_t>;
 
 // One growable array per degree; the back of the smallest non-empty one goes
 // first; a neighbour leaves its bucket by a swap with the back and is appended
-// to the bucket one lower; the search restarts one below the last bucket used.
+// to the bucket one lower; the search starts again from bucket 0.
 DegeneracyOrder ReferencePeel(const Lists& lists) {
   const uint64_t n = lists.size();
   std::vector<std::vector<uint64_t>> buckets(n);
@@ -59,7 +59,7 @@ DegeneracyOrder ReferencePeel(const Lists& lists) {
       buckets[degree[x]].push_back(x);
       position[x] = buckets[degree[x]].size() - 1;
     }
-    j = j > 0 ? j - 1 : 0;
+    j = 0;
   }
   return result;
 }
@@ -247,6 +247,27 @@ TEST(DegeneracyOrder, ArbitraryListsAreRefusedOrPeeledWhole) {
   EXPECT_GT(peeled, 0);
 }
 
+// Lists with repeats, which no simple graph has, can need a bucket above the
+// bound that the degrees give (here two nodes of degree 5 among isolated
+// ones: the bound is 3): the peel starts again with every bucket, and prints
+// each progress line once.
+TEST(DegeneracyOrder, ListsOutgrowingTheBoundGiveTheBucketListsOrderAndEachLineOnce) {
+  Lists lists(20002);
+  lists[20000] = Values(5, 20001);
+  lists[20001] = Values(5, 20000);
+  testing::internal::CaptureStderr();
+  const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+  const std::string progress = testing::internal::GetCapturedStderr();
+  const DegeneracyOrder expected = ReferencePeel(lists);
+  EXPECT_EQ(peeling.order, expected.order);
+  EXPECT_EQ(peeling.core_values, expected.core_values);
+  uint64_t lines = 0;
+  for (size_t at = progress.find("Degeneracy order:"); at != std::string::npos;
+       at = progress.find("Degeneracy order:", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 3u) << progress;  // at 8192 and 16384 steps, and the last
+}
+
 // The core number of each node as the peeling gives it: the core value of the
 // step that removed it.
 Values CoreNumbersOf(const DegeneracyOrder& peeling) {
@@ -308,6 +329,32 @@ TEST(CoreNumbers, MatchTheSequentialPeelAtEveryThreadCount) {
   }
 }
 
+// Graphs whose levels go to the team: one level that a few seeds cascade
+// through nearly the whole graph (uniform, degree about 32), hubs whose steps
+// wait in the threads' tables (skewed), a dense graph of degrees about 270,
+// and a path that one thread follows alone, scanned on several threads.
+TEST(CoreNumbers, MatchTheSequentialPeelOnLargeGraphsAtOneThreadAndAtThree) {
+  std::mt19937_64 random(20260101);
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+  } cases[] = {
+      {"uniform cascade", 40000, RandomEdges(random, 40000, 640000, false)},
+      {"skewed", 300000, RandomEdges(random, 300000, 1500000, true)},
+      {"dense", 2500, RandomEdges(random, 2500, 340000, false)},
+      {"path", 300000, PathEdges(300000)},
+  };
+  for (const auto& c : cases) {
+    const InMemoryGraph graph = FromLists(SymmetricLists(c.nodes, c.edges));
+    const Values expected = CoreNumbersOf(ComputeDegeneracyOrder(graph));
+    for (const unsigned threads : {1u, 3u}) {
+      const ScopedThreads scope(threads);
+      ASSERT_EQ(ComputeCoreNumbers(graph), expected) << c.what << " at " << threads << " threads";
+    }
+  }
+}
+
 TEST(CoreNumbers, MatchTheSequentialPeelOnSmallRandomGraphs) {
   std::mt19937_64 random(4711);
   for (int round = 0; round < 200; ++round) {
@@ -336,13 +383,15 @@ struct Outcome {
 };
 
 // The text with every run of digits that ends in "ms" removed, digits and
-// unit both: progress lines without their times.
+// unit both, and the blanks that pad it: progress lines without their times,
+// whatever their widths.
 std::string WithoutMilliseconds(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     size_t end = i;
     while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
     if (end > i && text.compare(end, 2, "ms") == 0) {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
       i = end + 2;
     } else if (end > i) {
       out.append(text, i, end - i);
