@@ -179,6 +179,11 @@ bench_graph() {
       -o "$g.out.bin"
   row "$name" "degeneracy (el)" "Degeneracy order" degeneracy -i "$g.el" \
       :: "$PEER" coreness "$g.el"
+  # Both directions on disk, used in place (target: ≤ 0.35 s at all CPUs, and
+  # ≤ 0.35× the run from text).
+  [ -z "$BENCH_JOBS" ] || [[ "degeneracy (sym)" =~ $BENCH_JOBS ]] &&
+      "$SGRAPH" convert -i "$g.el" -o "$g.sym" 2>/dev/null
+  row "$name" "degeneracy (sym)" "Degeneracy order" degeneracy -i "$g.sym"
   row "$name" "triangle_counting (bin)" "Triangle counting" \
       triangle_counting -i "$g.bin" :: "$PEER" triangles "$g.el"
   row "$name" "triangle_counting_finger (bin)" "Triangle counting" \
@@ -240,14 +245,16 @@ targets() {
   local graph job one all
   for graph in rmat20 uniform20; do
     [ -n "${FIGURES[$graph|convert el→bin|1]:-}" ] || continue
-    for job in "convert el→bin" "degeneracy (el)" "degeneracy -s (el)" \
+    for job in "convert el→bin" "degeneracy (el)" "degeneracy (sym)" "degeneracy -s (el)" \
         "triangle_counting (bin)" "triangle_counting (degeneracy-ordered bin)" "drawing" \
         "permute by degeneracy (bin→bin)" "drawing_info (bin)" "by-degree permute (bin→bin)" \
         "triangle_counting (degree-ordered bin)" "components (bin)"; do
       read -r -a one <<< "$(fig "$graph|$job|1")"
       read -r -a all <<< "$(fig "$graph|$job|$ALL")"
       read -r -a two <<< "$(fig "$graph|$job|2")"
+      read -r -a text <<< "$(fig "$graph|degeneracy (el)|$ALL")"
       awk -v g="$graph" -v j="$job" -v n="$ALL" -v s1="${one[0]}" -v m1="${one[1]}" \
+          -v se="${text[0]}" \
           -v p1="${one[2]}" -v sa="${all[0]}" -v ma="${all[1]}" -v s2="${two[0]}" '
         function met(ok) { return ok ? "met" : "**missed**" }
         BEGIN {
@@ -257,6 +264,7 @@ targets() {
           line = line sprintf("; peak %d MiB at %d against %d at 1 (%s ≤ 1.25×)", ma, n, m1, met(ma <= 1.25 * m1))
           if (j == "convert el→bin") line = line sprintf("; ≤ 1.0 s at %d: %s; ≤ 0.15× one thread: %s; cleaning at 1 thread %.2f s ≤ 1 s: %s", n, met(sa <= 1.0), met(sa <= 0.15 * s1), p1 / 1000, met(p1 <= 1000))
           if (j == "degeneracy (el)") line = line sprintf("; ≤ 0.8 s at %d: %s", n, met(sa <= 0.8))
+          if (j == "degeneracy (sym)") line = line sprintf("; ≤ 0.35 s at %d: %s; ≤ 0.35× degeneracy (el) at %d: %.2f×, %s", n, met(sa <= 0.35), n, sa / se, met(sa <= 0.35 * se))
           if (j == "degeneracy -s (el)") line = line sprintf("; ≤ 3 s at %d: %s", n, met(sa <= 3))
           if (j == "triangle_counting (bin)") line = line sprintf("; ≤ 3.4 s at %d: %s; ≥ 10× at %d: %s; ≥ 1.85× at 2: %s", n, met(sa <= 3.4), n, met(s1 >= 10 * sa), met(s2 != "-" && s1 >= 1.85 * s2))
           if (j == "triangle_counting (degeneracy-ordered bin)") line = line sprintf("; ≤ 1.05 s at %d: %s", n, met(sa <= 1.05))

@@ -1,5 +1,6 @@
 // The commands that take a bin graph, whose targets are used as stored: after
-// the thread count, a byte picks the command, the rest is the bin file.
+// the thread count, a byte picks the command (its value mod 5) and the layout
+// (bin, bin64 or sym: the value over 5, mod 3), the rest is the file.
 // permute and drawing_info get an identity permutation and degeneracy order of
 // the node count the header names, so that they reach the lists; permute
 // --by-degree counts the degrees from the lists themselves.
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::TakeThreadCount(data, size)) return 0;
   if (size == 0) return 0;
   const uint8_t command = data[0] % 5;
+  static const char* const layouts[] = {"graph.bin", "graph.bin64", "graph.sym"};
+  const char* const layout = layouts[data[0] / 5 % 3];
   ++data;
   --size;
-  const std::string graph = fuzz::WriteInput("graph.bin", data, size);
+  const std::string graph = fuzz::WriteInput(layout, data, size);
   switch (command) {
     case 0:
       fuzz::RunCommand({"triangle_counting", "-i", graph});

@@ -243,6 +243,31 @@ for f in $BINS; do
   seed bin_commands "by_degree_$base" '\004' "$f"
 done
 
+# bin64 and sym: the fixtures, the worked triangle, damaged files (an offset
+# beyond 32 bits, more entries than a graph holds, lists that do not list each
+# other back, a target beyond the graph); the bin commands pick the layout by
+# their byte over 5.
+printf 'H\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\1\0\0\0\2\0\0\0\2\0\0\0' > "$WORK/triangle.bin64"
+printf 'H\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0' > "$WORK/wide_offset.bin64"
+printf 'H\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0' > "$WORK/too_many.bin64"
+printf 'H\1\0\0\0\0\0\0\3\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\4\0\0\0\0\0\0\0\6\0\0\0\0\0\0\0\1\0\0\0\2\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\1\0\0\0' > "$WORK/triangle.sym"
+printf 'H\1\0\0\0\0\0\0\5\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0\4\0\0\0\0\0\0\0\4\0\0\0\0\0\0\0\4\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0\3\0\0\0\0\0\0\0' > "$WORK/one_way.sym"
+printf 'H\1\0\0\0\0\0\0\2\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\5\0\0\0\0\0\0\0' > "$WORK/wild_targets.sym"
+for f in $FIX/tiny.bin64 "$WORK/triangle.bin64" "$WORK/wide_offset.bin64" "$WORK/too_many.bin64"; do
+  base=bin64_$(basename "$f" .bin64)
+  seed bin_reader "$base" '' "$f"
+  seed bin_commands "triangles_$base" '\005' "$f"
+  seed bin_commands "drawing_info_$base" '\010' "$f"
+done
+for f in $FIX/tiny.sym "$WORK/triangle.sym" "$WORK/one_way.sym" "$WORK/wild_targets.sym"; do
+  base=sym_$(basename "$f" .sym)
+  seed bin_reader "$base" '' "$f"
+  seed bin_commands "triangles_$base" '\012' "$f"
+  seed bin_commands "permute_$base" '\014' "$f"
+  seed bin_commands "drawing_info_$base" '\015' "$f"
+  seed degeneracy "$base" '\005' "$f"
+done
+
 # bel: the fixture, the 28-byte worked example, negative and short counts.
 printf '\3\0\0\0\2\0\0\0\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0' > "$WORK/records.bel"
 printf '\377\377\377\377' > "$WORK/negative.bel"

@@ -16,12 +16,9 @@
 #include "formats/edge_lines.h"
 #include "formats/node_list.h"
 #include "graph/both_directions.h"
-#include "graph/build_from_pairs.h"
 #include "graph/graph.h"
 #include "graph/id_map.h"
 #include "graph/induced_subgraph.h"
-#include "graph/pair_buffer.h"
-#include "graph/relabel.h"
 #include "io/output_file.h"
 #include "io/progress.h"
 
@@ -44,17 +41,6 @@ void RefuseUnlessOneSelection() {
       std::to_string(given) + " given)");
 }
 
-// The lists of both ends of every edge, with every node, from lists that hold
-// an edge at one end or both, by sorting their entries.
-std::unique_ptr<Graph> SortedBothWays(const Graph& graph) {
-  const uint64_t n = graph.size();
-  std::vector<node_t> identity(n);
-  for (uint64_t i = 0; i < n; ++i) identity[i] = static_cast<node_t>(i);
-  PairBuffer pairs;
-  RelabelEdges(graph, Span<node_t>(identity.data(), n), pairs);
-  return BuildGraphOfNodes(pairs, true, n, "Cleaning adj lists");
-}
-
 // The nodes of core number at least k_core, peeled at that threshold alone
 // over the lists of both ends of every edge, with the progress lines of the
 // core numbers; an empty set, with a warning, beyond the degeneracy, which
@@ -69,7 +55,7 @@ std::vector<uint8_t> KCoreNodes(std::unique_ptr<Graph>& graph, bool oriented) {
     both = ListsBothWays(*graph);
     ProgressReporter("Listing both directions").advance(both->edges());
   } else if (!graph->ListsAreSymmetric()) {
-    graph = SortedBothWays(*graph);
+    graph = SortedListsBothWays(*graph);
   }
   const Graph& lists = both ? *both : *graph;
   std::vector<uint8_t> keep;

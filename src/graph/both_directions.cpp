@@ -6,9 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "graph/build_from_pairs.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/pair_buffer.h"
+#include "graph/relabel.h"
 #include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
 #include "util/grains.h"
@@ -118,4 +121,13 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
     }
   }
   return graph;
+}
+
+std::unique_ptr<InMemoryGraph> SortedListsBothWays(const Graph& graph) {
+  const uint64_t n = graph.size();
+  std::vector<node_t> identity(n);
+  for (uint64_t i = 0; i < n; ++i) identity[i] = static_cast<node_t>(i);
+  PairBuffer pairs;
+  RelabelEdges(graph, Span<node_t>(identity.data(), n), pairs);
+  return BuildGraphOfNodes(pairs, true, n, "Cleaning adj lists");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The lists of both ends of every edge, from lists that hold each edge once at
-// its smaller end (as a bin file written by this tool does).
+// its smaller end (as a bin file written by this tool does), or from any lists.
 #include <memory>
 
 #include "graph/graph.h"
@@ -18,3 +18,9 @@ bool ListsAreOrientedAscending(const Graph& graph);
 // each list whole, the same at every thread count. Refuses more entries than
 // a graph holds.
 std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented);
+
+// The lists of both ends of every edge, with every node, from lists that hold
+// an edge at one end or both, in any order: their entries relabelled by
+// themselves ("Creating new edges") and sorted ("Cleaning adj lists"),
+// repeats dropped.
+std::unique_ptr<InMemoryGraph> SortedListsBothWays(const Graph& graph);

@@ -63,12 +63,17 @@ TEST(BinFormat, RefusesFilesThatAreNotWholeBinGraphs) {
        "size_ % sizeof(T) == 0\n" + path +
            ": 41 bytes, not a whole number of 4-byte entries; the file is cut short or of another "
            "kind, write it again or name the right one"},
-      {"wrong tag", Words({0x48, 0, 1, 0, 0}),
+      {"wrong tag", Words({0x88, 0, 1, 0, 0}),
        "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
        "*)data\n" +
            path +
            ": its first 8 bytes are not the tag of a bin file of 4-byte ids and offsets; if it is "
            "of another format, name that with -f"},
+      {"tag of another layout", Words({0x148, 0, 1, 0, 0}),
+       "This binary file was created with different node/edge sizes!: fingerprint == *(size_t "
+       "*)data\n" +
+           path +
+           ": its first 8 bytes are the tag of a sym file, not of a bin file; read it with -f sym"},
       {"tag only", Words({kTag, 0}), truncated + "8 bytes, fewer than the 12 of its header"},
       {"tag and count only", Words({kTag, 0, 5}),
        truncated + "5 nodes need 36 bytes up to their last offset, the file has 12"},

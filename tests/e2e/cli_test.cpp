@@ -141,14 +141,15 @@ TEST(CommandLine, AFailedSubCommandEndsTheRun) {
                                       "degeneracy", "triangle_counting"});
   EXPECT_EQ(second.exit_code, 1);
   const std::string bin = Fixture("tiny.bin");
-  EXPECT_EQ(second.ErrLines(),
-            (Lines{"Reading bidirectional graphs in BIN format is not supported.: "
-                   "!(options & GraphReadOptions::BIDIRECTIONAL)",
-                   bin +
-                       ": a bin file holds each edge once, in the list of one end, and this "
-                       "sub-command needs it in both; give it the text file the graph was made "
-                       "from, or the el file convert writes from it (sgraph -i " +
-                       bin + " -o " + bin + ".el convert)"}));
+  EXPECT_EQ(
+      second.ErrLines(),
+      (Lines{"Reading bidirectional graphs in BIN format is not supported.: "
+             "!(options & GraphReadOptions::BIDIRECTIONAL)",
+             bin +
+                 ": a bin file holds each edge once, in the list of one end, and this "
+                 "sub-command needs it in both; give it the sym file convert writes from "
+                 "it, which holds both (sgraph -i " +
+                 bin + " -o " + bin + ".sym convert), or the text file the graph was made from"}));
   EXPECT_EQ(ReadFile(dir / "g.el"), ReadFile(Fixture("tiny.el")));
 }
 
@@ -166,7 +167,7 @@ TEST(CommandLine, RunTimeErrorsKeepTheirFirstLineAndAFailedStatus) {
       {{"convert", "-i", el},
        {"Could not detect output format: !format.empty()",
         "The graph goes to standard output, which has no file name; name the output format with "
-        "-F (one of bel, bin, el, mtx, nde, oly, tsv)"}},
+        "-F (one of bel, bin, bin64, el, mtx, nde, oly, sym, tsv)"}},
       {{"convert", "-i", el, "-o", "/nonexistent/out.el"},
        {"No such file or directory: outfile",
         "/nonexistent/out.el: its folder does not exist; create the folder or name a file in "
@@ -181,10 +182,10 @@ TEST(CommandLine, RunTimeErrorsKeepTheirFirstLineAndAFailedStatus) {
 
 // What failed, then how to name the format.
 TEST(CommandLine, AnUndetectedInputFormatSaysHowToNameIt) {
-  const Lines expected = {
-      "Could not detect input format: !format.empty()",
-      "Name the input format with -f (one of bel, bin, el, mtx, nde, oly, tsv); for downloaded "
-      "edge lists with comment lines use -f el --lines"};
+  const Lines expected = {"Could not detect input format: !format.empty()",
+                          "Name the input format with -f (one of bel, bin, bin64, el, mtx, nde, "
+                          "oly, sym, tsv); for downloaded "
+                          "edge lists with comment lines use -f el --lines"};
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"convert", "-i", "g.txt", "-F", "el"},
         std::vector<std::string>{"convert", "-F", "el"},

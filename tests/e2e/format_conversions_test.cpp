@@ -14,8 +14,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::vector<std::string> kReadable = {"el", "tsv", "nde", "oly", "mtx", "bin", "bel"};
-const std::vector<std::string> kWritable = {"el", "tsv", "nde", "oly", "mtx", "bin"};
+const std::vector<std::string> kReadable = {"el",  "tsv",   "nde", "oly", "mtx",
+                                            "bin", "bin64", "sym", "bel"};
+const std::vector<std::string> kWritable = {"el",  "tsv", "nde",   "oly",
+                                            "mtx", "bin", "bin64", "sym"};
 
 TEST(FormatConversions, EveryReaderAgainstEveryWriterOnTheGoldenFixtures) {
   TempDir dir;

@@ -71,7 +71,7 @@ TEST(Messages, EachRefusalKeepsItsFirstLineAndSaysWhatToDo) {
        1,
        "Could not detect output format: !format.empty()",
        dir / "g.xyz: the name ends in no format's name; name the output format with -F (one of "
-             "bel, bin, el, mtx, nde, oly, tsv)"},
+             "bel, bin, bin64, el, mtx, nde, oly, sym, tsv)"},
       {{"-i", el, "-o", dir.path(), "convert", "-F", "el"},
        1,
        "Is a directory: outfile",
@@ -82,9 +82,9 @@ TEST(Messages, EachRefusalKeepsItsFirstLineAndSaysWhatToDo) {
        "GraphReadOptions::BIDIRECTIONAL)",
        bin +
            ": a bin file holds each edge once, in the list of one end, and this sub-command "
-           "needs it in both; give it the text file the graph was made from, or the el file "
-           "convert writes from it (sgraph -i " +
-           bin + " -o " + bin + ".el convert)"},
+           "needs it in both; give it the sym file convert writes from it, which holds both "
+           "(sgraph -i " +
+           bin + " -o " + bin + ".sym convert), or the text file the graph was made from"},
       {{"-i", el, "-F", "bel", "convert"},
        1,
        "Not implemented",

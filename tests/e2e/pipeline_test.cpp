@@ -50,8 +50,9 @@ TEST(Pipeline, HelpListsTheSubCommandsInRegistrationOrder) {
     ASSERT_NE(at, std::string::npos) << name;
     last = at + 1;
   }
-  EXPECT_NE(help.find("-f,--input-format TEXT in {bel,bin,el,mtx,nde,oly,tsv}"), std::string::npos);
-  EXPECT_NE(help.find("-F,--output-format TEXT in {bel,bin,el,mtx,nde,oly,tsv}"),
+  EXPECT_NE(help.find("-f,--input-format TEXT in {bel,bin,bin64,el,mtx,nde,oly,sym,tsv}"),
+            std::string::npos);
+  EXPECT_NE(help.find("-F,--output-format TEXT in {bel,bin,bin64,el,mtx,nde,oly,sym,tsv}"),
             std::string::npos);
 }
 

@@ -81,7 +81,7 @@ class AtEveryThreadCount : public testing::Test {
     const std::string text = SkewedEdgeText(30000, 120000, 5);
     WriteFile(*inputs_ / "g.el", text);
     ASSERT_EQ(std::system(("gzip -c " + *inputs_ / "g.el > " + *inputs_ / "g.el.gz").c_str()), 0);
-    for (const char* to : {"bin", "tsv", "nde", "oly", "mtx"})
+    for (const char* to : {"bin", "bin64", "sym", "tsv", "nde", "oly", "mtx"})
       ASSERT_EQ(
           RunSgraph({"-t", "1", "convert", *inputs_ / "g.el", *inputs_ / "g." + std::string(to)})
               .exit_code,
@@ -153,18 +153,30 @@ TEST_F(AtEveryThreadCount, EveryCommandAndFormatGivesTheSameBytes) {
        {"--lines", "-f", "el", "info", "triangle_counting", "degeneracy"},
        true},
       {"bin to el", {"convert", "@in/g.bin", "@out/g.el"}},
+      {"el to bin64", {"convert", "@in/g.el", "@out/g.bin64"}},
+      {"el to sym", {"convert", "@in/g.el", "@out/g.sym"}},
+      {"bin to sym", {"convert", "@in/g.bin", "@out/g.sym"}},
+      {"sym to el", {"convert", "@in/g.sym", "@out/g.el"}},
+      {"bin64 to el", {"convert", "@in/g.bin64", "@out/g.el"}},
       {"tsv to nde", {"convert", "@in/g.tsv", "@out/g.nde"}},
       {"nde to bin", {"convert", "@in/g.nde", "@out/g.bin"}},
       {"oly to tsv", {"convert", "@in/g.oly", "@out/g.tsv"}},
       {"degeneracy", {"degeneracy", "@in/g.el"}},
       {"degeneracy saved", {"degeneracy", "@in/g.nde", "-s", "@out/deg"}},
+      {"degeneracy from sym", {"degeneracy", "@in/g.sym", "--core-numbers", "@out/cores.txt"}},
+      {"degeneracy saved from sym", {"degeneracy", "@in/g.sym", "-s", "@out/deg"}},
       {"triangles", {"triangle_counting", "@in/g.bin"}},
       {"triangles from text", {"triangle_counting", "@in/g.el"}},
       {"triangles by finger search", {"triangle_counting_finger", "@in/g.bin"}},
+      {"triangles from bin64", {"triangle_counting", "@in/g.bin64"}},
+      {"triangles from sym", {"triangle_counting", "@in/g.sym"}},
       {"permute", {"permute", "@in/g.bin", "-p", "@in/reverse.perm", "@out/p.el"}},
       {"permute by degeneracy",
        {"permute", "@in/g.el", "-p", "@in/deg/rev_degen_order.dat", "--u64", "@out/p.bin"}},
       {"drawing_info", {"drawing_info", "@in/g.bin", "-d", "@in/deg", "--save", "@out/draw"}},
+      {"drawing_info from sym",
+       {"drawing_info", "@in/g.sym", "-d", "@in/deg", "--save", "@out/draw"}},
+      {"subgraph k-core from sym", {"subgraph", "@in/g.sym", "--k-core", "2", "@out/s.sym"}},
       {"subgraph k-core",
        {"subgraph", "@in/g.bin", "--k-core", "2", "@out/s.el", "--save-ids", "@out/ids.txt"}},
       {"subgraph largest component", {"subgraph", "@in/g.el", "--largest-component", "@out/s.bin"}},
