@@ -11,10 +11,10 @@
 #include "formats/compressed_check.h"
 #include "formats/edge_lines.h"
 #include "graph/memory_limit.h"
+#include "graph/offsets_and_targets.h"
 #include "io/mapped_file.h"
 #include "io/output.h"
 #include "io/progress.h"
-#include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
@@ -51,7 +51,7 @@ std::string Upper(std::string text) {
 // in constant time and one parallel pass over the copy, that every list lies
 // inside the file; another program writing to the file later cannot move a
 // list outside it.
-class MappedGraph : public Graph {
+class MappedGraph : public OffsetsAndTargets {
  public:
   MappedGraph(const std::string& filename, const CsrLayout& layout)
       : file_(filename), filename_(filename), layout_(layout) {
@@ -88,21 +88,6 @@ class MappedGraph : public Graph {
                             std::to_string(decrease - 1) + " (" +
                             std::to_string(offsets_[decrease - 1]) + ")");
   }
-
-  node_t size() const override { return n_; }
-  node_t degree(uint64_t i) const override {
-    CheckNode(i);
-    return offsets_[i + 1] - offsets_[i];
-  }
-  Span<node_t> neighs(uint64_t i) const override {
-    CheckNode(i);
-    return Span<node_t>(targets_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
-  }
-  Span<edge_t> offset_data() const override {
-    return Span<edge_t>(offsets_.data(), offsets_.size());
-  }
-  Span<node_t> edge_data() const override { return Span<node_t>(targets_, offsets_[n_]); }
-  uint64_t HeldBytes() const override { return offsets_.size() * sizeof(edge_t); }
 
  private:
   // The file's offset i, read once.
@@ -163,8 +148,6 @@ class MappedGraph : public Graph {
   std::string filename_;
   CsrLayout layout_;
   node_t n_ = 0;
-  std::vector<edge_t, DefaultInitAllocator<edge_t>> offsets_;
-  const node_t* targets_ = nullptr;
 };
 
 // The offsets widened to 64 bits, a block at a time.

@@ -176,7 +176,7 @@ void PauseForTesting() {
 }  // namespace
 
 RunMergedGraph::~RunMergedGraph() {
-  if (targets_ != nullptr) munmap(targets_, mapped_bytes_);
+  if (mapping_ != nullptr) munmap(mapping_, mapped_bytes_);
   if (fd_ >= 0) close(fd_);
 }
 
@@ -214,6 +214,7 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
     for (uint64_t r = 0; r <= ranges; ++r) place[r] += first[k * (ranges + 1) + r];
 
   graph->fd_ = runs.NewFile();
+  node_t* targets = nullptr;
   if (total > 0) {
     graph->mapped_bytes_ = total * sizeof(node_t);
     // The blocks are taken now: a full disk is an error here, not a fault at a write.
@@ -222,7 +223,8 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
     void* const mapped =
         mmap(nullptr, graph->mapped_bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, graph->fd_, 0);
     if (mapped == MAP_FAILED) runs.Refuse(errno);
-    graph->targets_ = static_cast<node_t*>(mapped);
+    graph->mapping_ = mapped;
+    graph->targets_ = targets = static_cast<node_t*>(mapped);
   }
   PauseForTesting();
   const uint64_t buffer_pairs = std::clamp<uint64_t>(
@@ -243,7 +245,7 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
             cursors.emplace_back(runs, list[k], begin, end, buffers + k * buffer_pairs,
                                  buffer_pairs);
         }
-        written[r] = MergeRange(cursors, graph->targets_ + place[r], degrees);
+        written[r] = MergeRange(cursors, targets + place[r], degrees);
         merging.advance(written[r]);
       });
     }
@@ -252,8 +254,7 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
   uint64_t entries = 0;
   for (uint64_t r = 0; r < ranges; ++r) {
     if (entries != place[r])
-      std::memmove(graph->targets_ + entries, graph->targets_ + place[r],
-                   written[r] * sizeof(node_t));
+      std::memmove(targets + entries, targets + place[r], written[r] * sizeof(node_t));
     entries += written[r];
   }
   CheckEntriesFit(entries);

@@ -10,33 +10,20 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "graph/offsets_and_targets.h"
 #include "graph/sorted_runs.h"
 
-class RunMergedGraph : public Graph {
+class RunMergedGraph : public OffsetsAndTargets {
  public:
   RunMergedGraph() = default;
   ~RunMergedGraph() override;
   RunMergedGraph(const RunMergedGraph&) = delete;
   RunMergedGraph& operator=(const RunMergedGraph&) = delete;
 
-  node_t size() const override { return static_cast<node_t>(offsets_.size() - 1); }
-  node_t degree(uint64_t i) const override {
-    CheckNode(i);
-    return offsets_[i + 1] - offsets_[i];
-  }
-  Span<node_t> neighs(uint64_t i) const override {
-    CheckNode(i);
-    return Span<node_t>(targets_ + offsets_[i], offsets_[i + 1] - offsets_[i]);
-  }
-  Span<edge_t> offset_data() const override {
-    return Span<edge_t>(offsets_.data(), offsets_.size());
-  }
-  Span<node_t> edge_data() const override { return Span<node_t>(targets_, offsets_.back()); }
   const RecordCounts* record_counts() const override {
     return record_counts_ ? &*record_counts_ : nullptr;
   }
   std::shared_ptr<const IdMap> id_map() const override { return id_map_; }
-  uint64_t HeldBytes() const override { return offsets_.size() * sizeof(edge_t); }
 
   std::optional<RecordCounts> record_counts_;
   std::shared_ptr<const IdMap> id_map_;
@@ -44,8 +31,7 @@ class RunMergedGraph : public Graph {
  private:
   friend std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes);
 
-  std::vector<edge_t> offsets_;
-  node_t* targets_ = nullptr;  // mapped from the file
+  void* mapping_ = nullptr;  // the targets' file, mapped
   uint64_t mapped_bytes_ = 0;
   int fd_ = -1;
 };
