@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/core_numbers.h"
+#include "captured_progress.h"
 #include "scoped_threads.h"
 #include "test_graphs.h"
 #include "util/parallel.h"
@@ -382,37 +383,16 @@ struct Outcome {
   }
 };
 
-// The text with every run of digits that ends in "ms" removed, digits and
-// unit both, and the blanks that pad it: progress lines without their times,
-// whatever their widths.
-std::string WithoutMilliseconds(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t end = i;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-    if (end > i && text.compare(end, 2, "ms") == 0) {
-      while (!out.empty() && out.back() == ' ') out.pop_back();
-      i = end + 2;
-    } else if (end > i) {
-      out.append(text, i, end - i);
-      i = end;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 template <typename Peel>
 Outcome OutcomeOf(Peel peel) {
   Outcome outcome;
-  testing::internal::CaptureStderr();
+  const CapturedProgress captured;
   try {
     outcome.core = peel();
   } catch (const std::runtime_error& e) {
     outcome.error = e.what();
   }
-  outcome.progress = WithoutMilliseconds(testing::internal::GetCapturedStderr());
+  outcome.progress = captured.Text();
   return outcome;
 }
 
