@@ -7,6 +7,7 @@
 
 #include "graph/entry_lists.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/first_error.h"
 #include "util/phase.h"
@@ -44,45 +45,47 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
   pairs.reserve(graph.edges());
   ProgressReporter progress("Creating new edges");
   if (n == 0) return 0;
-  const EntryLists lists(graph);
-  const uint64_t first = lists.Begin(0), end = lists.entries();
-  PairBuffer::Pair* const out = pairs.append_uninitialized(end - first);
-  const uint64_t ranges = (end - first + range_length - 1) / range_length;
-  std::vector<uint64_t> done(ranges);  // the entries each range relabelled
-  FirstError error;
-  uint64_t max_label = 0;
+  return WithOffsets(graph, [&](auto offsets) {
+    const EntryListsOf lists(offsets, graph.edge_data().data());
+    const uint64_t first = lists.Begin(0), end = lists.entries();
+    PairBuffer::Pair* const out = pairs.append_uninitialized(end - first);
+    const uint64_t ranges = (end - first + range_length - 1) / range_length;
+    std::vector<uint64_t> done(ranges);  // the entries each range relabelled
+    FirstError error;
+    uint64_t max_label = 0;
 #pragma omp parallel for schedule(dynamic, 1) reduction(max : max_label) if (ranges > 1)
-  for (uint64_t r = 0; r < ranges; ++r) {
-    const uint64_t begin = first + r * range_length, stop = std::min(end, begin + range_length);
-    error.Run(r, [&] {
-      uint64_t k = begin;
-      try {
-        NodeCursor cursor(lists, begin);
-        uint64_t i = cursor.NodeOf(begin);
-        node_t a = LabelOf(labels, i);
-        for (; k < stop; ++k) {
-          if (cursor.NodeOf(k) != i) {  // the next list that is not empty
-            i = cursor.NodeOf(k);
-            a = LabelOf(labels, i);
+    for (uint64_t r = 0; r < ranges; ++r) {
+      const uint64_t begin = first + r * range_length, stop = std::min(end, begin + range_length);
+      error.Run(r, [&] {
+        uint64_t k = begin;
+        try {
+          NodeCursorOf cursor(lists, begin);
+          uint64_t i = cursor.NodeOf(begin);
+          node_t a = LabelOf(labels, i);
+          for (; k < stop; ++k) {
+            if (cursor.NodeOf(k) != i) {  // the next list that is not empty
+              i = cursor.NodeOf(k);
+              a = LabelOf(labels, i);
+            }
+            const node_t x = lists.Target(k);
+            CheckNeighbour(i, x, n);
+            const node_t b = LabelOf(labels, x);
+            out[k - first] = {a < b ? a : b, a < b ? b : a};
+            if ((a < b ? b : a) > max_label) max_label = a < b ? b : a;
           }
-          const node_t x = lists.Target(k);
-          CheckNeighbour(i, x, n);
-          const node_t b = LabelOf(labels, x);
-          out[k - first] = {a < b ? a : b, a < b ? b : a};
-          if ((a < b ? b : a) > max_label) max_label = a < b ? b : a;
+        } catch (...) {
+          done[r] = k - begin;
+          throw;
         }
-      } catch (...) {
-        done[r] = k - begin;
-        throw;
-      }
-      done[r] = stop - begin;
-    });
-  }
-  for (uint64_t r = 0; r < ranges; ++r) {
-    progress.advance(done[r]);
-    if (done[r] < std::min(end - first - r * range_length, range_length)) error.Rethrow();
-  }
-  return max_label;
+        done[r] = stop - begin;
+      });
+    }
+    for (uint64_t r = 0; r < ranges; ++r) {
+      progress.advance(done[r]);
+      if (done[r] < std::min(end - first - r * range_length, range_length)) error.Rethrow();
+    }
+    return max_label;
+  });
 }
 
 template uint64_t RelabelEdges<node_t>(const Graph&, Span<node_t>, PairBuffer&, uint64_t);

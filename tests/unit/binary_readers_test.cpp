@@ -169,10 +169,10 @@ std::string WriteAs(const std::string& format, const Lists& lists, const std::st
 TEST(CsrWriter, BinRefusesMoreEntriesThanItsOffsetsHoldAndNamesBin64) {
   TempDir dir;
   WriteFile(dir / "g.bin", "old");
-  SetBinEntryLimitForTesting(3);
+  SetEntryLimitForTesting(3);
   const std::string error = WriteAs("bin", kOneEnd, dir / "g.bin");
   const std::string wide = WriteAs("bin64", kOneEnd, dir / "g.bin64");
-  SetBinEntryLimitForTesting(0);
+  SetEntryLimitForTesting(0);
   EXPECT_EQ(error,
             "Too many adjacency entries for the bin format: 4 (its offsets hold at most 3)\n" +
                 dir / "g.bin" +
