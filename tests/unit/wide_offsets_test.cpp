@@ -45,14 +45,19 @@ constexpr uint64_t kLimits[] = {kNoLimit, 1, 4000};
 
 struct Outcome {
   CommandRun run;
-  std::string output;  // the bytes of the output file, if any
+  std::string output;  // the bytes of the output file, or of a folder's files by name
 };
 
 Outcome RunWritingTo(const Lines& args, const std::string& output) {
   Outcome outcome;
-  std::filesystem::remove(output);
+  std::filesystem::remove_all(output);
   outcome.run = RunCommandLineHere(args);
-  if (std::filesystem::exists(output)) outcome.output = ReadFile(output);
+  if (std::filesystem::is_directory(output)) {
+    for (const std::string& name : FilesIn(output))
+      outcome.output += name + ":" + ReadFile(output + "/" + name);
+  } else if (std::filesystem::exists(output)) {
+    outcome.output = ReadFile(output);
+  }
   return outcome;
 }
 
@@ -111,6 +116,10 @@ TEST_F(WideOffsets, CommandsGiveTheBytesOfThirtyTwoBitOffsetsAtOneThreadAndAtThr
       {"info of el", {"-i", Path("g.el"), "info"}},
       {"info of bin64", {"-i", Path("g.bin64"), "info"}},
       {"info of sym", {"-i", Path("g.sym"), "info"}},
+      {"degeneracy of el", {"-i", Path("g.el"), "degeneracy", "--core-numbers", out}},
+      {"degeneracy of sym", {"-i", Path("g.sym"), "degeneracy", "--core-numbers", out}},
+      {"degeneracy -s of el", {"-i", Path("g.el"), "degeneracy", "-s", out}},
+      {"degeneracy -s of sym", {"-i", Path("g.sym"), "degeneracy", "-s", out}},
   };
   for (const auto& c : cases) {
     Outcome first;
