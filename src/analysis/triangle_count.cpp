@@ -12,6 +12,7 @@
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/default_init_allocator.h"
 #include "util/first_error.h"
@@ -45,7 +46,8 @@ std::string NotAboveItsNode(uint64_t node, node_t target) {
 }
 
 // `held` bytes are held beside the work (the graph).
-Survey SurveyLists(const EntryLists& lists, uint64_t held) {
+template <typename Offset>
+Survey SurveyLists(const EntryListsOf<Offset>& lists, uint64_t held) {
   Survey survey;
   const uint64_t nodes = lists.nodes();
   CheckNodeArraysFit(nodes, sizeof(uint64_t));
@@ -87,7 +89,9 @@ Survey SurveyLists(const EntryLists& lists, uint64_t held) {
 
 // Ranges of entries [begin, end) of about equal work, cut inside a long list
 // where its work exceeds a share, so that one hub does not hold up the rest.
-std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uint64_t>& work) {
+template <typename Offset>
+std::vector<uint64_t> ChunkBounds(const EntryListsOf<Offset>& lists,
+                                  const std::vector<uint64_t>& work) {
   uint64_t total = 0;
   for (const uint64_t w : work) total += w;
   const uint64_t chunks = uint64_t{ThreadCount()} * grain::kChunksPerThread;
@@ -116,45 +120,47 @@ std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uin
 // chunks spread over the threads, each chunk with its own pool of merges and
 // the policy credit() gives it, and sums what the chunks found; the sums do not
 // depend on how the entries were split. prepare() runs once the lists have
-// passed the survey.
+// passed the survey. The lists are those of the graph's offsets' width.
 template <typename Visit, typename MakeCredit, typename Prepare>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit credit,
                                    Prepare prepare) {
   const ScopedPhase phase("counting triangles");
-  const EntryLists lists(graph);
-  ProgressReporter progress("Triangle counting");
-  const Survey survey = SurveyLists(lists, graph.HeldBytes());
-  if (survey.bad_entry != kNoEntry) {
-    // The entries before it are the edges the loop would have visited.
-    progress.advance(survey.bad_entry);
-    throw std::runtime_error(survey.message);
-  }
-  prepare();
-  const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
-  uint64_t triangles = 0, computation = 0;
-  FirstError error;
-  const uint64_t chunks = bounds.size() - 1;
+  return WithOffsets(graph, [&](auto offsets) {
+    const EntryListsOf lists(offsets, graph.edge_data().data());
+    ProgressReporter progress("Triangle counting");
+    const Survey survey = SurveyLists(lists, graph.HeldBytes());
+    if (survey.bad_entry != kNoEntry) {
+      // The entries before it are the edges the loop would have visited.
+      progress.advance(survey.bad_entry);
+      throw std::runtime_error(survey.message);
+    }
+    prepare();
+    const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
+    uint64_t triangles = 0, computation = 0;
+    FirstError error;
+    const uint64_t chunks = bounds.size() - 1;
 #pragma omp parallel for schedule(dynamic, 1) reduction(+ : triangles, computation)
-  for (uint64_t c = 0; c < chunks; ++c) {
-    error.Run(c, [&] {
-      const uint64_t begin = bounds[c], end = bounds[c + 1];
-      uint64_t chunk_computation = 0;
-      MergePool merges(chunk_computation, credit());
-      uint64_t chunk_triangles = 0;
-      lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
-        // The survey saw v below the node count; a mapped file changed since
-        // may hold another entry now, which must not index the offsets.
-        CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
-        chunk_triangles += visit(merges, lists, i, v, chunk_computation);
+    for (uint64_t c = 0; c < chunks; ++c) {
+      error.Run(c, [&] {
+        const uint64_t begin = bounds[c], end = bounds[c + 1];
+        uint64_t chunk_computation = 0;
+        MergePool merges(chunk_computation, credit());
+        uint64_t chunk_triangles = 0;
+        lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
+          // The survey saw v below the node count; a mapped file changed since
+          // may hold another entry now, which must not index the offsets.
+          CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
+          chunk_triangles += visit(merges, lists, i, v, chunk_computation);
+        });
+        chunk_triangles += merges.Finish();
+        triangles += chunk_triangles;
+        computation += chunk_computation;
+        progress.advance(end - begin);
       });
-      chunk_triangles += merges.Finish();
-      triangles += chunk_triangles;
-      computation += chunk_computation;
-      progress.advance(end - begin);
-    });
-  }
-  error.Rethrow();
-  return TriangleCount{triangles, computation};
+    }
+    error.Rethrow();
+    return TriangleCount{triangles, computation};
+  });
 }
 
 template <typename Visit>
@@ -163,14 +169,13 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
       graph, visit, [] { return CountOnly{}; }, [] {});
 }
 
-// A node's triangles are edges between its neighbours, each an entry of the
-// lists, so a count of them fits where the count of entries does.
-using CornerCount = edge_t;
-
 // Credits each triangle found to its three corners, in the counts of the
 // thread that finds it: the common entry, and once the merge is done, the two
 // ends of the edge as many times as the merge found entries. The count of the
 // second end is anywhere in the array: it is fetched while the merge runs.
+// A node's triangles are edges between its neighbours, each an entry of the
+// lists, so a CornerCount of the offsets' width holds them.
+template <typename CornerCount>
 struct CornerCredit {
   static constexpr bool kNamesEntries = true;
   struct Edge {
@@ -188,17 +193,17 @@ struct CornerCredit {
 }  // namespace
 
 TriangleCount CountTrianglesByMerge(const Graph& graph) {
-  return CountOverStoredEdges(graph,
-                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
-                                 uint64_t&) -> uint64_t {
-                                merges.Add(lists.List(i), lists.List(v));
-                                return 0;
-                              });
+  return CountOverStoredEdges(
+      graph,
+      [](MergePool<>& merges, const auto& lists, uint64_t i, node_t v, uint64_t&) -> uint64_t {
+        merges.Add(lists.List(i), lists.List(v));
+        return 0;
+      });
 }
 
 TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
   return CountOverStoredEdges(graph,
-                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
+                              [](MergePool<>& merges, const auto& lists, uint64_t i, node_t v,
                                  uint64_t& computation) -> uint64_t {
                                 const auto [a, b] = ShortAndLong(lists.List(i), lists.List(v));
                                 if (MergeBoth(a, b)) {
@@ -209,7 +214,10 @@ TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
                               });
 }
 
-std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
+namespace {
+
+template <typename CornerCount>
+std::vector<uint64_t> CountCorners(const Graph& graph) {
   const uint64_t n = graph.size();
   const uint64_t threads = ThreadCount();
   // A count for every node on every thread, summed node by node at the end:
@@ -227,11 +235,11 @@ std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
     });
   };
   const auto credit = [&] {
-    return CornerCredit{counts.data() + uint64_t(omp_get_thread_num()) * n};
+    return CornerCredit<CornerCount>{counts.data() + uint64_t(omp_get_thread_num()) * n};
   };
   CountOverStoredEdges(
       graph,
-      [](MergePool<CornerCredit>& merges, const EntryLists& lists, uint64_t i, node_t v,
+      [](MergePool<CornerCredit<CornerCount>>& merges, const auto& lists, uint64_t i, node_t v,
          uint64_t&) -> uint64_t {
         merges.Add(lists.List(i), lists.List(v), {node_t(i), v});
         return 0;
@@ -246,4 +254,10 @@ std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
     }
   });
   return triangles;
+}
+
+}  // namespace
+
+std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
+  return graph.HasWideOffsets() ? CountCorners<uint64_t>(graph) : CountCorners<edge_t>(graph);
 }

@@ -1,7 +1,6 @@
 // convert: reads the graph in its format and writes it unchanged in another.
 // Input form: any, read without BIDIRECTIONAL (each edge at its smaller end);
-// records that memory cannot hold are sorted in runs on disk (RUNS_ON_DISK);
-// a graph of 64-bit offsets is written as it is (WIDE_OFFSETS).
+// records that memory cannot hold are sorted in runs on disk (RUNS_ON_DISK).
 #include "commands/commands.h"
 #include "flags.h"
 #include "graph/graph.h"
@@ -14,8 +13,8 @@ Commands::Command Convert() {
                               // The graph and its ids replace the old files together, once both are
                               // written.
                               OutputBatch files({flags::output_file, flags::save_ids});
-                              const std::unique_ptr<Graph> graph = Graph::Read(
-                                  GraphReadOptions::RUNS_ON_DISK | GraphReadOptions::WIDE_OFFSETS);
+                              const std::unique_ptr<Graph> graph =
+                                  Graph::Read(GraphReadOptions::RUNS_ON_DISK);
                               Graph::Write(graph.get());
                               files.Commit();
                             }};

@@ -1,5 +1,5 @@
-// degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL), 32- or 64-bit
-// offsets; core numbers by parallel peeling by levels, or with -s the sequential peel, for k-cores.
+// degeneracy: input with every edge in the lists of both ends (read BIDIRECTIONAL); core numbers
+// by parallel peeling by levels, or with -s the sequential peel by smallest degree, for k-cores.
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,8 +91,7 @@ Commands::Command Degeneracy() {
     // The graph is released as soon as the peeling is done. The result lines
     // and the core numbers need only what the parallel peel finds; the saved
     // order is the sequential peel's.
-    std::unique_ptr<Graph> graph =
-        Graph::Read(GraphReadOptions::BIDIRECTIONAL | GraphReadOptions::WIDE_OFFSETS);
+    std::unique_ptr<Graph> graph = Graph::Read(GraphReadOptions::BIDIRECTIONAL);
     const std::shared_ptr<const IdMap> ids = graph->id_map();
     if (save.empty()) {
       const std::vector<node_t> cores = ComputeCoreNumbers(*graph);

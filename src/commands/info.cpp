@@ -1,4 +1,4 @@
-// info: input in any form, read without BIDIRECTIONAL, of any offset width; the degrees come from
+// info: input in any form, read without BIDIRECTIONAL; the degrees come from
 // each edge once at its smaller end, and the record counts from the reader.
 // Compressed and archived input gets a line on what was read.
 #include <cstdint>
@@ -44,7 +44,7 @@ void PrintInfo() {
   // The histogram and the ids replace the old files together, once both are written.
   OutputBatch files({degree_histogram, flags::save_ids});
   ForgetLastInputRead();
-  const std::unique_ptr<Graph> graph = Graph::Read(GraphReadOptions::WIDE_OFFSETS);
+  const std::unique_ptr<Graph> graph = Graph::Read(0);
   const InputRead input = LastInputRead();
   const GraphSummary summary = SummarizeGraph(*graph, !degree_histogram.empty());
   const uint64_t n = summary.nodes;

@@ -11,8 +11,7 @@
 #include "graph/with_offsets.h"
 #include "util/span.h"
 
-// Offset is the width of the graph's offsets (graph/with_offsets.h); EntryLists
-// is the view of 32-bit ones.
+// Offset is the width of the graph's offsets (graph/with_offsets.h).
 template <typename Offset>
 class EntryListsOf {
  public:
@@ -49,8 +48,6 @@ class EntryListsOf {
   uint64_t nodes_;
 };
 
-using EntryLists = EntryListsOf<edge_t>;
-
 // The nodes of entries met in ascending order from a first one: one binary
 // search, then a step per list passed.
 template <typename Offset>
@@ -69,8 +66,6 @@ class NodeCursorOf {
   const EntryListsOf<Offset>& lists_;
   uint64_t node_;
 };
-
-using NodeCursor = NodeCursorOf<edge_t>;
 
 template <typename Offset>
 template <typename Visit>

@@ -68,15 +68,6 @@ const bool member_rule_set = (SetGraphMemberRule(IsGraphMember), true);
 
 uint64_t entry_limit_for_testing = 0;
 
-// A graph of 64-bit offsets read by a sub-command whose kernels index entries
-// with 32 bits.
-[[noreturn]] void RefuseWideOffsets(const Graph& graph) {
-  const std::string input = flags::input_file.empty() ? "standard input" : flags::input_file;
-  throw std::runtime_error(input + ": the graph has " + std::to_string(graph.edges()) +
-                           " adjacency entries, and this sub-command does not read graphs of "
-                           "more than " +
-                           std::to_string(NarrowEntryLimit()) + " entries yet");
-}
 }  // namespace
 
 uint64_t NarrowEntryLimit() {
@@ -109,10 +100,7 @@ std::unique_ptr<Graph> Graph::Read(int options) {
     throw std::runtime_error(line_option + " reads " + LineReaderNames() + " input only, not " +
                              format);
   try {
-    std::unique_ptr<Graph> graph = Readers().at(format)(options);
-    if (graph->HasWideOffsets() && (options & GraphReadOptions::WIDE_OFFSETS) == 0)
-      RefuseWideOffsets(*graph);
-    return graph;
+    return Readers().at(format)(options);
   } catch (...) {
     // Damaged compressed input wins over the errors it causes.
     RaiseDamageOfFailedInput();

@@ -35,9 +35,6 @@ struct GraphReadOptions {
   // Records that memory cannot hold may be sorted in runs on disk, and the
   // lists then kept in a temporary file (convert): graph/sorted_runs.h.
   static constexpr int RUNS_ON_DISK = 2;
-  // The sub-command takes a graph of more entries than NarrowEntryLimit(),
-  // whose offsets are 64-bit; without it Graph::Read refuses one.
-  static constexpr int WIDE_OFFSETS = 4;
 };
 
 // The records a pair-list reader built a graph from: all it read, and those

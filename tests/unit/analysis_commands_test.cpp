@@ -30,7 +30,7 @@ TEST(DegeneracyCommand, GraphWithoutNodesPrintsBareLabelsAndWritesEmptyFiles) {
   TempDir dir;
   const CommandRun run = RunCommandOn(NoNodes(), {"degeneracy", "-s", dir / "data"});
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(run.read_options, GraphReadOptions::BIDIRECTIONAL | GraphReadOptions::WIDE_OFFSETS);
+  EXPECT_EQ(run.read_options, GraphReadOptions::BIDIRECTIONAL);
   EXPECT_EQ(run.lines, (Lines{"Degeneracy:   ", "K-core size:  "}));
   EXPECT_EQ(run.progress, (Lines{"Degeneracy order: 0", "Saving data: 3"}));
   for (const char* file : {"degen_order.dat", "rev_degen_order.dat", "kcoresize.dat"})

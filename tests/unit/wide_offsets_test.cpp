@@ -1,8 +1,7 @@
 // Graphs of more entries than 32-bit offsets hold, made small by a lowered
 // limit (ScopedEntryLimit): every reader and builder then keeps 64-bit
-// offsets, and every command that takes them gives the bytes, lines and
-// progress of the 32-bit graph; the others refuse it, naming the file and the
-// limit.
+// offsets, and every command gives the bytes, lines and progress of the
+// 32-bit graph.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +65,13 @@ class WideOffsets : public testing::Test {
   WideOffsets() {
     std::filesystem::create_directory(dir_ / "runs");
     WriteFile(dir_ / "g.el", Records());
+    // Labels in reverse order, and a degeneracy folder for the drawing.
+    std::vector<node_t> labels(400);
+    for (node_t i = 0; i < 400; ++i) labels[i] = 399 - i;
+    WriteFile(dir_ / "labels",
+              std::string(reinterpret_cast<const char*>(labels.data()), 400 * sizeof(node_t)));
+    EXPECT_EQ(RunCommandLineHere({"-i", dir_ / "g.el", "degeneracy", "-s", dir_ / "deg"}).error,
+              "");
     for (const char* format : {"bin64", "sym"})
       EXPECT_EQ(
           RunCommandLineHere({"-i", dir_ / "g.el", "-o", dir_ / "g." + format, "convert"}).error,
@@ -120,6 +126,22 @@ TEST_F(WideOffsets, CommandsGiveTheBytesOfThirtyTwoBitOffsetsAtOneThreadAndAtThr
       {"degeneracy of sym", {"-i", Path("g.sym"), "degeneracy", "--core-numbers", out}},
       {"degeneracy -s of el", {"-i", Path("g.el"), "degeneracy", "-s", out}},
       {"degeneracy -s of sym", {"-i", Path("g.sym"), "degeneracy", "-s", out}},
+      {"triangle_counting of el", {"-i", Path("g.el"), "triangle_counting"}},
+      {"triangle_counting of bin64", {"-i", Path("g.bin64"), "triangle_counting"}},
+      {"triangle_counting of sym", {"-i", Path("g.sym"), "triangle_counting"}},
+      {"triangle_counting_finger of bin64", {"-i", Path("g.bin64"), "triangle_counting_finger"}},
+      {"permute by a label file",
+       {"-i", Path("g.bin64"), "-o", out, "-F", "bin64", "permute", "-p", Path("labels")}},
+      {"permute by degree", {"-i", Path("g.el"), "-o", out, "-F", "el", "permute", "--by-degree"}},
+      {"drawing_info", {"-i", Path("g.bin64"), "drawing_info", "-d", Path("deg"), "--save", out}},
+      {"components", {"-i", Path("g.bin64"), "components", "--component-ids", out}},
+      {"clustering", {"-i", Path("g.el"), "clustering", "--per-node", out}},
+      {"subgraph of a k-core",
+       {"-i", Path("g.bin64"), "-o", out, "-F", "bin64", "subgraph", "--k-core", "5"}},
+      {"subgraph of the largest component",
+       {"-i", Path("g.el"), "-o", out, "-F", "el", "subgraph", "--largest-component"}},
+      {"subgraph of a k-core of sym",
+       {"-i", Path("g.sym"), "-o", out, "-F", "sym", "subgraph", "--k-core", "3"}},
   };
   for (const auto& c : cases) {
     Outcome first;
@@ -187,7 +209,7 @@ TEST_F(WideOffsets, ReadersKeepSixtyFourBitOffsetsBeyondTheLimitAtOneThreadAndAt
         flags::temp_dir = Path("runs");
       }
       ::testing::internal::CaptureStderr();
-      const std::unique_ptr<Graph> graph = Graph::Read(c.options | GraphReadOptions::WIDE_OFFSETS);
+      const std::unique_ptr<Graph> graph = Graph::Read(c.options);
       ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(graph->HasWideOffsets(), c.wide) << c.what;
       EXPECT_EQ(graph->offset_data().empty(), c.wide) << c.what;
@@ -199,19 +221,11 @@ TEST_F(WideOffsets, ReadersKeepSixtyFourBitOffsetsBeyondTheLimitAtOneThreadAndAt
   }
 }
 
-// A sub-command whose kernels index entries with 32 bits refuses the graph
-// after reading it; bin refuses to be written from it, naming bin64.
-TEST_F(WideOffsets, CommandsNotWidenedAndTheBinWriterRefuseTheGraph) {
+// bin refuses to be written from a graph of 64-bit offsets, naming bin64,
+// and leaves the old file.
+TEST_F(WideOffsets, BinRefusesTheGraphAndNamesBin64) {
   const uint64_t entries = Entries(NarrowLists(Path("g.el")));
   const ScopedEntryLimit limit(100);
-  for (const char* input : {"g.el", "g.bin64", "g.sym"}) {
-    const CommandRun run = RunCommandLineHere({"-i", Path(input), "triangle_counting"});
-    EXPECT_EQ(run.error, Path(input) + ": the graph has " + std::to_string(entries) +
-                             " adjacency entries, and this sub-command does not read graphs of "
-                             "more than 100 entries yet")
-        << input;
-    EXPECT_EQ(run.lines, Lines{}) << input;
-  }
   WriteFile(Path("old.bin"), "old");
   const CommandRun bin = RunCommandLineHere({"-i", Path("g.el"), "-o", Path("old.bin"), "convert"});
   EXPECT_EQ(bin.error.substr(0, bin.error.find('\n')),
