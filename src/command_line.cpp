@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -277,6 +278,28 @@ void RunAndPrintJson(const std::function<void()>& run) {
   flushOutput();
 }
 
+std::string NearSubCommand(const std::string& word, const std::vector<std::string>& names);
+bool FileExists(const std::string& path);
+
+// A second file name after an input is taken for the output file: when none of
+// the run's sub-commands writes one and the name is not a file but is near a
+// sub-command's name ("info degenracy"), the sub-command meant was not run.
+void WarnOfAnOutputNoneWrites(CLI::App& app, const std::set<std::string>& graph_writers) {
+  if (flags::output_file.empty() || FileExists(flags::output_file)) return;
+  std::vector<std::string> names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (sub->parsed() && graph_writers.count(sub->get_name()) != 0) return;
+    names.push_back(sub->get_name());
+  }
+  const std::string nearest = NearSubCommand(flags::output_file, names);
+  if (nearest.empty()) return;
+  std::cerr << "Warning: '" + flags::output_file +
+                   "' was taken for the output file, which no sub-command of this run writes; "
+                   "did you mean the sub-command '" +
+                   nearest + "'?\n"
+            << std::flush;
+}
+
 // Returns the alternatives of the sub-commands' required options.
 std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   ForgetRunInputs();  // a new run: the inputs of an earlier one are no longer read
@@ -298,6 +321,7 @@ std::vector<Alternative> SetUpCommandLine(CLI::App& app) {
   // Runs after the options are parsed, before any sub-command.
   app.parse_complete_callback([&app, graph_writers] {
     RefuseJsonBesideGraphOnStandardOutput(app, graph_writers);
+    WarnOfAnOutputNoneWrites(app, graph_writers);
     SetThreadCount(flags::threads > 0 ? flags::threads : AvailableCpus());
     SetMemoryCap(flags::memory);
     CheckThreadsStart();

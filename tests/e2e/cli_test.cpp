@@ -123,6 +123,22 @@ TEST(CommandLine, SubCommandsOfOneRunRunInTheirOrder) {
   EXPECT_TRUE(ComesBefore(reversed.Progress(), "Triangle counting: 6", "Outputting edges: 6"));
 }
 
+// "info degenracy" runs info alone, the second word taken for an output file
+// that nothing writes: the run says which sub-command was probably meant.
+TEST(CommandLine, AnUnwrittenOutputNamedLikeASubCommandIsWarnedOf) {
+  TempDir dir;
+  const std::string el = Fixture("tiny.el");
+  const RunResult typo = RunSgraph({"-i", el, "triangle_counting", "degenracy"});
+  EXPECT_EQ(typo.exit_code, 0) << typo.err;
+  EXPECT_EQ(typo.ErrLines(),
+            Concat({"Warning: 'degenracy' was taken for the output file, which no sub-command of "
+                    "this run writes; did you mean the sub-command 'degeneracy'?"},
+                   kTinyTriangles));
+  // A name unlike any sub-command's is no slip.
+  const RunResult named = RunSgraph({"-i", el, "triangle_counting", dir / "counts.txt"});
+  EXPECT_EQ(named.ErrLines(), kTinyTriangles);
+}
+
 // A failing sub-command ends the run: the ones after it do not run, and what
 // the ones before it wrote stays.
 TEST(CommandLine, AFailedSubCommandEndsTheRun) {

@@ -14,7 +14,9 @@ class CapturedProgress {
     size_t from = 0;
     for (size_t at; (at = text.find("Time taken:", from)) != std::string::npos;) {
       cut.append(text, from, at - from);
-      from = text.find("ms", at) + 2;
+      const size_t unit = text.find("ms", at);
+      if (unit == std::string::npos) return cut + text.substr(at);  // a line cut short
+      from = unit + 2;
     }
     return cut.append(text, from, std::string::npos);
   }
