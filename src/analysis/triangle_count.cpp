@@ -120,46 +120,53 @@ std::vector<uint64_t> ChunkBounds(const EntryListsOf<Offset>& lists,
 // chunks spread over the threads, each chunk with its own pool of merges and
 // the policy credit() gives it, and sums what the chunks found; the sums do not
 // depend on how the entries were split. prepare() runs once the lists have
-// passed the survey. The lists are those of the graph's offsets' width.
+// passed the survey.
+template <typename Offset, typename Visit, typename MakeCredit, typename Prepare>
+TriangleCount CountOverLists(const Graph& graph, const EntryListsOf<Offset>& lists, Visit& visit,
+                             MakeCredit& credit, Prepare& prepare) {
+  ProgressReporter progress("Triangle counting");
+  const Survey survey = SurveyLists(lists, graph.HeldBytes());
+  if (survey.bad_entry != kNoEntry) {
+    // The entries before it are the edges the loop would have visited.
+    progress.advance(survey.bad_entry);
+    throw std::runtime_error(survey.message);
+  }
+  prepare();
+  const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
+  uint64_t triangles = 0, computation = 0;
+  FirstError error;
+  const uint64_t chunks = bounds.size() - 1;
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : triangles, computation)
+  for (uint64_t c = 0; c < chunks; ++c) {
+    error.Run(c, [&] {
+      const uint64_t begin = bounds[c], end = bounds[c + 1];
+      uint64_t chunk_computation = 0;
+      MergePool merges(chunk_computation, credit());
+      uint64_t chunk_triangles = 0;
+      lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
+        // The survey saw v below the node count; a mapped file changed since
+        // may hold another entry now, which must not index the offsets.
+        CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
+        chunk_triangles += visit(merges, lists, i, v, chunk_computation);
+      });
+      chunk_triangles += merges.Finish();
+      triangles += chunk_triangles;
+      computation += chunk_computation;
+      progress.advance(end - begin);
+    });
+  }
+  error.Rethrow();
+  return TriangleCount{triangles, computation};
+}
+
+// CountOverLists on the lists of the graph's offsets' width.
 template <typename Visit, typename MakeCredit, typename Prepare>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit credit,
                                    Prepare prepare) {
   const ScopedPhase phase("counting triangles");
   return WithOffsets(graph, [&](auto offsets) {
-    const EntryListsOf lists(offsets, graph.edge_data().data());
-    ProgressReporter progress("Triangle counting");
-    const Survey survey = SurveyLists(lists, graph.HeldBytes());
-    if (survey.bad_entry != kNoEntry) {
-      // The entries before it are the edges the loop would have visited.
-      progress.advance(survey.bad_entry);
-      throw std::runtime_error(survey.message);
-    }
-    prepare();
-    const std::vector<uint64_t> bounds = ChunkBounds(lists, survey.work);
-    uint64_t triangles = 0, computation = 0;
-    FirstError error;
-    const uint64_t chunks = bounds.size() - 1;
-#pragma omp parallel for schedule(dynamic, 1) reduction(+ : triangles, computation)
-    for (uint64_t c = 0; c < chunks; ++c) {
-      error.Run(c, [&] {
-        const uint64_t begin = bounds[c], end = bounds[c + 1];
-        uint64_t chunk_computation = 0;
-        MergePool merges(chunk_computation, credit());
-        uint64_t chunk_triangles = 0;
-        lists.ForEachEntry(begin, end, [&](uint64_t i, uint64_t, node_t v) {
-          // The survey saw v below the node count; a mapped file changed since
-          // may hold another entry now, which must not index the offsets.
-          CheckBelow(v, lists.nodes(), [&] { return NotBelowSize(v, lists.nodes()); });
-          chunk_triangles += visit(merges, lists, i, v, chunk_computation);
-        });
-        chunk_triangles += merges.Finish();
-        triangles += chunk_triangles;
-        computation += chunk_computation;
-        progress.advance(end - begin);
-      });
-    }
-    error.Rethrow();
-    return TriangleCount{triangles, computation};
+    return CountOverLists(graph, EntryListsOf(offsets, graph.edge_data().data()), visit, credit,
+                          prepare);
   });
 }
 
