@@ -224,14 +224,16 @@ constexpr const char* kBuilding = "building the adjacency lists";
 // throughout, beside the pairs and the keys while scattering, the keys, the
 // sort's scratch and each bucket's count of distinct entries while sorting,
 // and the scratch, the counts, their running sums and the `targets` entries
-// of the lists while gathering.
+// of the lists while gathering. Beyond NarrowEntryLimit() entries the places
+// are 64-bit, and the 64-bit offsets are made beside the lengths.
 uint64_t PeakBytes(uint64_t nodes, uint64_t buckets, uint64_t pairs, uint64_t entries,
                    uint64_t targets) {
-  const uint64_t throughout = (nodes + 1) * sizeof(edge_t) + buckets * sizeof(edge_t);
+  const uint64_t place = entries > NarrowEntryLimit() ? sizeof(uint64_t) : sizeof(edge_t);
+  const uint64_t wide_offsets = place == sizeof(edge_t) ? 0 : (nodes + 1) * sizeof(uint64_t);
+  const uint64_t throughout = (nodes + 1) * sizeof(edge_t) + wide_offsets + buckets * place;
   const uint64_t scatter = pairs * sizeof(PairBuffer::Pair) + entries * sizeof(uint32_t);
-  const uint64_t sort = entries * (sizeof(uint32_t) + sizeof(node_t)) + buckets * sizeof(edge_t);
-  const uint64_t gather =
-      entries * sizeof(node_t) + 2 * buckets * sizeof(edge_t) + targets * sizeof(node_t);
+  const uint64_t sort = entries * (sizeof(uint32_t) + sizeof(node_t)) + buckets * place;
+  const uint64_t gather = entries * sizeof(node_t) + 2 * buckets * place + targets * sizeof(node_t);
   return throughout + std::max({scatter, sort, gather});
 }
 
