@@ -40,11 +40,16 @@ constexpr size_t kCarryRoom = size_t{4} << 10;
 // The chunks of a batch: a few for each thread.
 constexpr uint64_t kBatchChunkBytes = uint64_t{1} << 18;
 
-// The most new bytes a batch takes, 0 for a whole block: a test sets it low
-// to cut records across batches.
-inline uint64_t& BatchBytesForTesting() {
-  static uint64_t bytes = 0;
-  return bytes;
+// Sizes that a test sets low, to cut records across batches and blocks: the
+// blocks (a multiple of kInputBlockBytes) and the most new bytes a batch
+// takes; 0 for those above, and for a whole block.
+struct BatchSizes {
+  size_t block_bytes = 0;
+  uint64_t batch_bytes = 0;
+};
+inline BatchSizes& BatchSizesForTesting() {
+  static BatchSizes sizes;
+  return sizes;
 }
 
 // The blocks of an InputAhead as batches: the bytes carried from the last
@@ -133,10 +138,12 @@ template <typename Syntax>
 void ReadInBatches(GraphInput& input, const Syntax& syntax, uint64_t chunk_bytes,
                    const RecordRule& rule, PairBuffer& pairs, ProgressReporter& progress,
                    RecordTally& tally, OrderedSink& sink) {
-  const size_t block_bytes =
-      MemoryForPeak() >= kPlentifulMemory ? kStreamBatchBytes : kTightBatchBytes;
+  const BatchSizes& testing = BatchSizesForTesting();
+  const size_t block_bytes = testing.block_bytes != 0              ? testing.block_bytes
+                             : MemoryForPeak() >= kPlentifulMemory ? kStreamBatchBytes
+                                                                   : kTightBatchBytes;
   InputAhead ahead(input, block_bytes, kCarryRoom);
-  const uint64_t most_new = BatchBytesForTesting() != 0 ? BatchBytesForTesting() : block_bytes;
+  const uint64_t most_new = testing.batch_bytes != 0 ? testing.batch_bytes : block_bytes;
   StreamBatches batches(ahead, most_new);
   if (chunk_bytes == 0) chunk_bytes = kBatchChunkBytes;
   ChunkCount done;  // what the input holds before the batch
