@@ -8,7 +8,7 @@
 // copied into the room before the next block when they come from another.
 // The bytes past the last cut where a read or decompression error comes go to
 // a scanner in order, as a reader in order meets them before the error; so
-// does all the input after a batch without a cut in a block's length (a line
+// does all the input after a batch without a cut in two blocks' length (a line
 // that long), so that the memory stays bounded.
 #include <algorithm>
 #include <cstdint>
