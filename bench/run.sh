@@ -143,13 +143,23 @@ started=$(date -u '+%Y-%m-%d %H:%M')
 
 : > "$DATA/rows.tmp"
 # compressed_row NAME JOB SUFFIX TOOL: convert from $g.el compressed by TOOL
-# into $g.el.SUFFIX, when the job is wanted and the tool is at hand.
+# into $g.el.SUFFIX, when the job is wanted and the tool is at hand; at every
+# thread count each run is followed by one of convert from the plain $g.el in
+# the peer's columns, so that "peer s / ours" is the plain file's time over
+# the compressed one's in the same runs.
 compressed_row() {
-  local name=$1 job=$2 suffix=$3 tool=$4
+  local name=$1 job=$2 suffix=$3 tool=$4 n t m p pt pm ratio
   [ -z "$BENCH_JOBS" ] || [[ $job =~ $BENCH_JOBS ]] || return 0
   command -v "${tool%% *}" >/dev/null || return 0
   [ -s "$g.el.$suffix" ] || $tool < "$g.el" > "$g.el.$suffix"
-  row "$name" "$job" - convert -f el -i "$g.el.$suffix" -o "$g.out.bin"
+  for n in $THREADS; do
+    read -r t m p pt pm ratio <<< "$(measure - "$SGRAPH" -t "$n" convert -f el \
+        -i "$g.el.$suffix" -o "$g.out.bin" :: "$SGRAPH" -t "$n" convert -i "$g.el" \
+        -o "$g.out.bin")"
+    FIGURES["$name|$job|$n"]="$t $m $p"
+    echo "| $name | $job (peer: plain el) | $n | $t | $m | $p | $pt | $pm | $ratio |" |
+        tee -a "$DATA/rows.tmp"
+  done
 }
 # bench_graph NAME: every job on the graph $g.el, named NAME in the table
 bench_graph() {

@@ -201,6 +201,9 @@ class MtxEntrySyntax {
 
   Scanner StartScanner() const { return Scanner(size_, name_, header_lines_, 0); }
   Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
+  Scanner ScannerAfter(const ChunkCount& before) const {
+    return Scanner(size_, name_, header_lines_ + before.units, before.records);
+  }
 
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
@@ -223,13 +226,17 @@ class MtxEntrySyntax {
     return count;
   }
 
+  uint64_t BatchCut(const unsigned char* bytes, uint64_t size) const {
+    return LastLineStart(bytes, size);
+  }
+
   uint64_t FirstSlot(const ChunkCount& before) const { return before.records; }
 
   // The last chunk ends the input, so the entry count is complete there.
   template <typename Sink>
   bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
                   Sink& sink) const {
-    Scanner scanner(size_, name_, header_lines_ + before.units, before.records);
+    Scanner scanner = ScannerAfter(before);
     if (!scanner.Feed(bytes.data() + begin, bytes.data() + end, sink)) return false;
     if (end == bytes.size()) scanner.Finish(sink);
     return true;

@@ -10,7 +10,6 @@
 // would see those of a compressed file.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -79,15 +78,9 @@ class GraphInput {
   Span<unsigned char> Peek();
   Span<unsigned char> TakeBuffered();
   // The next bytes of the input, at most kInputBlockBytes, into `into`; 0 at
-  // the end of the input.
+  // the end of the input. The readers of input in blocks read them ahead on a
+  // thread of their own (io/input_ahead.h).
   size_t ReadBlock(unsigned char* into);
-  // Calls scan(block) on the rest of the input, block by block, while another
-  // thread reads or decompresses the next block (io/input_blocks.cpp); scan
-  // returns false to stop early. A read or decompression error is thrown after
-  // the bytes before it were scanned, as a sequential reader meets them first.
-  // Returns true when scan saw the whole input.
-  bool ScanBlocks(const std::function<bool(Span<unsigned char>)>& scan);
-
   // Drops the pages of a mapped input that lie wholly inside `scanned` from
   // the process's resident memory (a later read maps them again), so that the
   // mapping does not add the whole input to the peak memory of a run.

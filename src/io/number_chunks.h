@@ -138,13 +138,30 @@ bool ScanChunkRecords(const unsigned char* bytes, uint64_t size, uint64_t begin,
   return ScanRecordsFrom(pos, bytes + end, bytes + size, width, on_record);
 }
 
+// Where bytes[0, size) are cut for a reader of batches when more bytes
+// follow: at the start of a number, before the last `numbers` whole ones (a
+// digit run at the end may go on in the next bytes), so that a record begun
+// before the cut reads its other numbers (fewer than `numbers` + 1) whole
+// before size. 0 when the bytes hold too few.
+inline uint64_t CutBeforeNumbers(const unsigned char* bytes, uint64_t size, int numbers) {
+  uint64_t at = size;
+  while (at > 0 && IsDigit(bytes[at - 1])) --at;
+  for (int k = 0; k < numbers; ++k) {
+    while (at > 0 && !IsDigit(bytes[at - 1])) --at;
+    while (at > 0 && IsDigit(bytes[at - 1])) --at;
+  }
+  return at;
+}
+
 // The records of input that arrives in blocks, fed in order. A record is
 // handed over once its last number has ended (a separator or the end of the
 // input follows it), as nextInt()'s loops do, so an error of a later block
 // comes before any record that it cuts short.
 class StreamRecordScanner {
  public:
-  explicit StreamRecordScanner(int width) : width_(width) {}
+  // With `skip`, the first skip numbers (fewer than width) finish a record
+  // that was read before, and are dropped.
+  explicit StreamRecordScanner(int width, int skip = 0) : width_(width), index_(-skip) {}
 
   // Returns false when on_record did (the input ends there).
   template <typename OnRecord>
@@ -190,7 +207,7 @@ class StreamRecordScanner {
   }
 
   int width_;
-  int index_ = 0;  // of the next number in its record
+  int index_;  // of the next number in its record (below 0: one to drop)
   uint64_t first_ = 0, second_ = 0;
   uint64_t number_ = 0;
   bool in_number_ = false;

@@ -83,8 +83,8 @@ StreamBatch::StreamBatch(const unsigned char* window, std::vector<size_t> bounds
       decoder_of_(std::move(decoder_of)),
       bytes_(size()),
       state_(size(), 0) {
-  // Threads of their own: the caller is the read-ahead thread of a parallel
-  // region, where OpenMP would give a nested region one thread.
+  // Threads of their own: the caller is the read-ahead thread
+  // (io/input_ahead.h), no thread of OpenMP's team.
   try {
     for (size_t t = 0; t < std::min<size_t>(threads, size()); ++t)
       threads_.emplace_back([this] { Work(); });

@@ -103,6 +103,15 @@ inline std::vector<uint64_t> SplitAtLineEnds(const unsigned char* bytes, uint64_
   return bounds;
 }
 
+// The last place c of bytes(0, size) where a line starts after a line end: a
+// line feed before it, or a CR before it that no line feed follows (never
+// between the CR and the line feed of one). 0 when there is none.
+inline uint64_t LastLineStart(const unsigned char* bytes, uint64_t size) {
+  for (uint64_t c = size == 0 ? 0 : size - 1; c > 0; --c)
+    if (bytes[c - 1] == '\n' || (bytes[c - 1] == '\r' && bytes[c] != '\n')) return c;
+  return 0;
+}
+
 // The line ends in bytes[0, size): a CR last in it counts as one.
 inline uint64_t CountLineEnds(const unsigned char* bytes, uint64_t size) {
   const unsigned char* const end = bytes + size;

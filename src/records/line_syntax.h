@@ -24,6 +24,9 @@ class LineSyntax {
 
   Scanner StartScanner() const { return Scanner(width_, kIdBound, first_line_, name_); }
   Scanner StartMappedScanner(Span<unsigned char>) const { return StartScanner(); }
+  Scanner ScannerAfter(const ChunkCount& before) const {
+    return Scanner(width_, kIdBound, first_line_ + before.units, name_);
+  }
 
   template <typename Passed>
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
@@ -46,12 +49,16 @@ class LineSyntax {
     return count;
   }
 
+  uint64_t BatchCut(const unsigned char* bytes, uint64_t size) const {
+    return LastLineStart(bytes, size);
+  }
+
   uint64_t FirstSlot(const ChunkCount& before) const { return before.records; }
 
   template <typename Sink>
   bool ParseChunk(Span<unsigned char> bytes, uint64_t begin, uint64_t end, const ChunkCount& before,
                   Sink& sink) const {
-    Scanner scanner(width_, kIdBound, first_line_ + before.units, name_);
+    Scanner scanner = ScannerAfter(before);
     scanner.Feed(bytes.data() + begin, bytes.data() + end, sink);
     scanner.Finish(sink);
     return true;

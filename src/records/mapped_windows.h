@@ -67,18 +67,17 @@ class ReleaseBehind {
   EndedRun run_;
 };
 
-// The counts of every chunk, the pages released behind the count.
-template <typename Syntax>
-std::vector<ChunkCount> CountChunks(const GraphInput& input, const Syntax& syntax,
-                                    Span<unsigned char> bytes,
-                                    const std::vector<uint64_t>& bounds) {
+// The counts of every chunk [bounds[c], bounds[c + 1]) of bytes;
+// ended(c) is called as each is counted.
+template <typename Syntax, typename Ended>
+std::vector<ChunkCount> CountChunks(const Syntax& syntax, Span<unsigned char> bytes,
+                                    const std::vector<uint64_t>& bounds, Ended&& ended) {
   const uint64_t chunks = bounds.size() - 1;
   std::vector<ChunkCount> counts(chunks);
-  ReleaseBehind release(input, bytes, bounds);
 #pragma omp parallel for schedule(dynamic, 1)
   for (uint64_t c = 0; c < chunks; ++c) {
     counts[c] = syntax.Count(bytes.data(), bounds[c], bounds[c + 1]);
-    release.End(c);
+    ended(c);
   }
   return counts;
 }
@@ -100,34 +99,41 @@ inline void GatherWindow(PairBuffer& pairs, uint64_t out_index, PairBuffer::Pair
   pairs.truncate(out_index + CloseChunkGaps(out, window_starts, kept));
 }
 
-// The records of the mapped `bytes` through `syntax`, in parallel windows of
-// chunks of about chunk_bytes, appended to `pairs` and added to `tally`.
-template <typename Syntax>
-void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
-                       uint64_t chunk_bytes, const RecordRule& rule, PairBuffer& pairs,
-                       ProgressReporter& progress, RecordTally& tally) {
-  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
-  const std::vector<ChunkCount> counts = CountChunks(input, syntax, bytes, bounds);
-  CountsDone(syntax);
+// How parallel windows ended: in a chunk where the input ends (a record
+// ended it, or the chunk failed: `failed`, its error kept), or not.
+struct WindowsEnd {
+  bool ended = false;
+  bool failed = false;
+};
+
+// The records of chunks [bounds[c], bounds[c + 1]) of bytes, counted as
+// `counts`, after input that `base` counts, in parallel windows, appended to
+// `pairs` and added to `tally`; ended(c) is called as each chunk is parsed.
+// With `more`, records may follow the chunks (a batch of a stream), and the
+// list grows as it does in order; otherwise within what the chunks hold. The
+// first error in input order is kept in `error`.
+template <typename Syntax, typename Ended>
+WindowsEnd ParseWindows(const Syntax& syntax, Span<unsigned char> bytes,
+                        const std::vector<uint64_t>& bounds, const std::vector<ChunkCount>& counts,
+                        const ChunkCount& base, bool more, const RecordRule& rule,
+                        PairBuffer& pairs, ProgressReporter& progress, RecordTally& tally,
+                        FirstError& error, Ended&& ended) {
   const uint64_t chunks = counts.size();
-  // before[c]: what the chunks before c hold; starts[c]: the first slot of c.
-  std::vector<ChunkCount> before(chunks + 1);
+  // before[c]: what the input holds before chunk c; starts[c]: its first slot.
+  std::vector<ChunkCount> before(chunks + 1, base);
   for (uint64_t c = 0; c < chunks; ++c) (before[c + 1] = before[c]) += counts[c];
   std::vector<uint64_t> starts(chunks + 1);
   for (uint64_t c = 0; c <= chunks; ++c) starts[c] = syntax.FirstSlot(before[c]);
 
   std::vector<ChunkResult> results(chunks);
   ChunkProgress chunk_progress(progress, results);
-  ReleaseBehind release(input, bytes, bounds);
-  FirstError error;
-  bool failed = false;
   for (uint64_t a = 0; a < chunks;) {
     // Room for a chunk and for kWindowRecords slots, or all that is left;
     // then the window fills the room.
     const uint64_t rest = starts[chunks] - starts[a];
     const uint64_t wanted = std::max(starts[a + 1] - starts[a], std::min(kWindowRecords, rest));
     if (pairs.capacity() - pairs.size() < wanted)
-      pairs.MakeRoomThatFits(wanted, rest, starts[a + 1] - starts[a]);
+      pairs.MakeRoomThatFits(wanted, more ? UINT64_MAX : rest, starts[a + 1] - starts[a]);
     const uint64_t room = pairs.capacity() - pairs.size();
     uint64_t b = a + 1;
     while (b < chunks && starts[b + 1] - starts[a] <= room) ++b;
@@ -150,17 +156,33 @@ void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsig
       if (result.failed) result.ends_input = true;
       results[c] = result;
       chunk_progress.Done(c);
-      release.End(c);
+      ended(c);
     }
     uint64_t last = a;
     while (last + 1 < b && !results[last].ends_input) ++last;
     GatherWindow(pairs, out_index, out, starts, results, a, last, tally);
-    if (results[last].ends_input) {
-      failed = results[last].failed;
-      break;
-    }
+    if (results[last].ends_input) return WindowsEnd{true, results[last].failed};
     a = b;
   }
+  return WindowsEnd{};
+}
+
+// The records of the mapped `bytes` through `syntax`, in parallel windows of
+// chunks of about chunk_bytes, appended to `pairs` and added to `tally`.
+template <typename Syntax>
+void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
+                       uint64_t chunk_bytes, const RecordRule& rule, PairBuffer& pairs,
+                       ProgressReporter& progress, RecordTally& tally) {
+  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
+  ReleaseBehind counted(input, bytes, bounds);
+  const std::vector<ChunkCount> counts =
+      CountChunks(syntax, bytes, bounds, [&](uint64_t c) { counted.End(c); });
+  CountsDone(syntax);
+  ReleaseBehind parsed(input, bytes, bounds);
+  FirstError error;
+  const WindowsEnd end =
+      ParseWindows(syntax, bytes, bounds, counts, ChunkCount{}, false, rule, pairs, progress, tally,
+                   error, [&](uint64_t c) { parsed.End(c); });
   ChunksDone(syntax, pairs, tally);
-  if (failed) error.Rethrow();  // no chunk before it failed
+  if (end.failed) error.Rethrow();  // no chunk before it failed
 }

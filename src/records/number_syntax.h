@@ -42,6 +42,11 @@ class NumberSyntax {
   explicit NumberSyntax(int width) : width_(width) {}
 
   Scanner StartScanner() const { return Scanner(width_); }
+  // In order from a cut after numbers that `before` counts: the numbers that
+  // finish the record begun before it are dropped.
+  Scanner ScannerAfter(const ChunkCount& before) const {
+    return Scanner(width_, static_cast<int>(FirstSlot(before) * width() - before.units));
+  }
   MappedScanner StartMappedScanner(Span<unsigned char> bytes) const {
     return MappedScanner(bytes, width_);
   }
@@ -50,6 +55,12 @@ class NumberSyntax {
   std::vector<uint64_t> Split(const unsigned char* bytes, uint64_t size, uint64_t chunk_bytes,
                               Passed&& passed) const {
     return SplitAtSeparators(bytes, size, chunk_bytes, passed);
+  }
+
+  // Before the last width - 1 whole numbers: a record begun before the cut
+  // reads on past it to numbers that are whole.
+  uint64_t BatchCut(const unsigned char* bytes, uint64_t size) const {
+    return CutBeforeNumbers(bytes, size, width_ - 1);
   }
 
   ChunkCount Count(const unsigned char* bytes, uint64_t begin, uint64_t end) const {

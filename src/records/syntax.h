@@ -28,6 +28,14 @@
 //       The records of chunk [begin, end) after chunks that hold `before`;
 //       false when the sink ended the input. Errors are thrown; the first in
 //       input order is the one reported.
+//   uint64_t BatchCut(bytes, size) const;   (optional, with ScannerAfter)
+//       Where a batch bytes[0, size) of input that comes in blocks is cut when
+//       more bytes follow: a place below size where a chunk may start, such
+//       that ParseChunk of the chunks before it, on bytes up to size, needs
+//       none of the bytes after size. 0 when there is none. A syntax with it
+//       is read in batches on several threads (records/stream_batches.h).
+//   Scanner ScannerAfter(const ChunkCount& before) const;
+//       A scanner in order from a cut after input that holds `before`.
 //   void ChunksDone(PairBuffer& pairs, RecordTally& tally) const;   (optional)
 //       Called once the chunks are parsed, up to the one where the input
 //       ends or the first that failed, with the pair list that holds their
@@ -67,6 +75,14 @@ template <typename Syntax>
 void CountsDone(const Syntax& syntax) {
   if constexpr (HasCountsDone<Syntax>::value) syntax.CountsDone();
 }
+
+// Whether the syntax has BatchCut (and ScannerAfter).
+template <typename Syntax, typename = void>
+struct HasBatchCut : std::false_type {};
+template <typename Syntax>
+struct HasBatchCut<Syntax, std::void_t<decltype(std::declval<const Syntax&>().BatchCut(
+                               std::declval<const unsigned char*>(), uint64_t{0}))>>
+    : std::true_type {};
 
 // Calls syntax.ChunksDone(pairs, tally) when the syntax has it.
 template <typename Syntax, typename = void>

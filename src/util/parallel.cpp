@@ -42,8 +42,10 @@ size_t StackBytes(const char* text) {
   return static_cast<size_t>(value << shift);
 }
 
-// The stack size of the runtime's threads: OMP_STACKSIZE, else GOMP_STACKSIZE;
-// 0, the system's default, when neither gives one.
+void* DoNothing(void*) { return nullptr; }
+
+}  // namespace
+
 size_t RuntimeStackBytes() {
   for (const char* name : {"OMP_STACKSIZE", "GOMP_STACKSIZE"}) {
     const char* text = std::getenv(name);
@@ -52,10 +54,6 @@ size_t RuntimeStackBytes() {
   }
   return 0;
 }
-
-void* DoNothing(void*) { return nullptr; }
-
-}  // namespace
 
 void SetThreadCount(uint64_t threads) {
   omp_set_num_threads(static_cast<int>(threads < 1              ? 1

@@ -2,6 +2,7 @@
 // The thread count of every parallel phase, and the splitting of work into
 // chunks. Parallel loops run on OpenMP; their results never depend on the
 // thread count, only their speed does.
+#include <cstddef>
 #include <cstdint>
 
 // More threads than this only cost memory for their stacks.
@@ -11,6 +12,11 @@ constexpr uint64_t kMostThreads = 1024;
 // within 1 and kMostThreads.
 void SetThreadCount(uint64_t threads);
 unsigned ThreadCount();
+
+// The stack size of the runtime's threads: OMP_STACKSIZE, else GOMP_STACKSIZE;
+// 0, the system's default, when neither gives one. Threads of our own that
+// stand in for one of the runtime's get it too.
+size_t RuntimeStackBytes();
 
 // Refuses a thread count whose threads the system cannot start (their stacks
 // do not fit in the address space, or the process limit is reached): the

@@ -1,8 +1,8 @@
 // The reading engine against plain sequential oracles (record_oracles.h), one
 // table over the syntaxes: every syntax, mapped at every thread count and
-// chunk size (in order, and in parallel windows) and streamed from gzip,
-// gives the records, the self-loops, the first error and the progress lines
-// of its oracle.
+// chunk size (in order, and in parallel windows) and streamed from gzip (in
+// order, and in batches of every size), gives the records, the self-loops,
+// the first error and the progress lines of its oracle.
 #include "records/read_records.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +144,14 @@ TEST(ReadRecords, EverySyntaxGivesTheRecordsOfItsOracleAtEveryThreadCount) {
           ASSERT_EQ(ReadByEngine(plain, input.read(chunk_bytes)), expected)
               << syntax.name << ", text '" << input.text << "', threads " << threads
               << ", chunks of " << chunk_bytes;
-        ASSERT_EQ(ReadByEngine(packed, input.read(0)), expected_packed)
-            << syntax.name << ", gzip of '" << input.text << "', threads " << threads;
+        // Streamed: on several threads in batches of these many new bytes
+        // (0: a block), parsed in chunks of 5 bytes or of the default size.
+        for (const uint64_t batch_bytes : {1, 3, 7, 64, 0}) {
+          const ScopedBatchSizes sizes(0, batch_bytes);
+          ASSERT_EQ(ReadByEngine(packed, input.read(batch_bytes == 0 ? 0 : 5)), expected_packed)
+              << syntax.name << ", gzip of '" << input.text << "', threads " << threads
+              << ", batches of " << batch_bytes;
+        }
       }
     }
   }

@@ -22,6 +22,7 @@
 #include "io/input.h"
 #include "io/progress.h"
 #include "records/record_sink.h"
+#include "records/stream_batches.h"
 #include "scoped_flags.h"
 
 // The pairs (sorted, as their order does not matter), the self-loops dropped
@@ -89,6 +90,21 @@ inline Outcome RunOracle(const std::function<void(OracleRecords&)>& read, bool k
   if (!outcome.error.empty()) outcome.self_loops = 0;
   return outcome;
 }
+
+// The batch sizes of the engine's streamed path (records/stream_batches.h)
+// for the length of one scope.
+class ScopedBatchSizes {
+ public:
+  ScopedBatchSizes(size_t block_bytes, uint64_t batch_bytes) : previous_(BatchSizesForTesting()) {
+    BatchSizesForTesting() = BatchSizes{block_bytes, batch_bytes};
+  }
+  ~ScopedBatchSizes() { BatchSizesForTesting() = previous_; }
+  ScopedBatchSizes(const ScopedBatchSizes&) = delete;
+  ScopedBatchSizes& operator=(const ScopedBatchSizes&) = delete;
+
+ private:
+  BatchSizes previous_;
+};
 
 // The file at `path` read by the engine: read(input, pairs, progress), after
 // `header` took what comes before the records.
