@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "drawing/canvas.h"
+#include "drawing/mt19937_blocks.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
 #include "util/for_each_block.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // Uniform in [0, 1) with 53 bits, from two outputs; the first is the low half.
-double UniformDraw(std::mt19937& generator) {
+double UniformDraw(Mt19937Blocks& generator) {
   const double low = generator();
   const double high = generator();
   return (low + high * 4294967296.0) * 0x1p-64;
@@ -73,7 +73,7 @@ DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t
                      std::vector<uint32_t>(n, kUnplaced)};
   {
     ProgressReporter progress("Computing node positions");
-    std::mt19937 generator(5489);
+    Mt19937Blocks generator(5489);
     for (uint64_t j = 0; j < n; ++j) {
       disc.xs[j] = UniformDraw(generator);  // the angle's draw
       disc.ys[j] = UniformDraw(generator);  // the radius factor's draw
