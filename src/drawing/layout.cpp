@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "drawing/canvas.h"
+#include "drawing/mt19937_blocks.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
 #include "util/for_each_block.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // Uniform in [0, 1) with 53 bits, from two outputs; the first is the low half.
-double UniformDraw(std::mt19937& generator) {
+double UniformDraw(Mt19937Blocks& generator) {
   const double low = generator();
   const double high = generator();
   return (low + high * 4294967296.0) * 0x1p-64;
@@ -30,17 +30,7 @@ struct Range {
   double min, max;
 };
 
-// The smallest and largest of values[begin, end), end > begin, one pass from
-// the first.
-Range RangeOf(const std::vector<double>& values, uint64_t begin, uint64_t end) {
-  Range range{values[begin], values[begin]};
-  for (uint64_t i = begin; i < end; ++i)
-    range = {std::min(range.min, values[i]), std::max(range.max, values[i])};
-  return range;
-}
-
-// The range of two parts, the first part's values first: std::min and
-// std::max keep the first of equal values, as one pass over both would.
+// The range of two parts.
 Range Combine(Range first, Range second) {
   return {std::min(first.min, second.min), std::max(first.max, second.max)};
 }
@@ -55,58 +45,77 @@ double Stretch(double value, Range range) {
   return (value - range.min + margin) / width * kCanvasSide;
 }
 
-// The positions before stretching, and the range of each axis over them.
-struct DiscPositions {
-  std::vector<double> xs, ys;
-  Range x_range{0, 0}, y_range{0, 0};  // stays so only without nodes
-};
-
 constexpr uint32_t kUnplaced = ~uint32_t{0};  // above every place: n is below 2^32
 
+// The positions before stretching, by place in the order, the last place of
+// each node in the order, and the range of each axis over the nodes.
+struct DiscPositions {
+  std::vector<double> xs, ys;
+  std::vector<uint32_t> place;
+  Range x_range{0, 0}, y_range{0, 0};  // stays so only without nodes
+
+  // A node that the order does not list stays at the origin.
+  double X(uint64_t v) const { return place[v] == kUnplaced ? 0.0 : xs[place[v]]; }
+  double Y(uint64_t v) const { return place[v] == kUnplaced ? 0.0 : ys[place[v]]; }
+};
+
 // The disc positions and colours of order[0, n). The generator's stream is
-// one sequence, so one loop takes every node's draws in order and parks them
-// at the node, as the plain loop stores its values there: a node listed twice
-// keeps those of its last place. The threads then turn the draws into
-// positions node by node, each range of nodes also finding its extent, and
-// the ranges are combined in order: the same values, down to the sign of a
-// zero, as one pass from the first node.
+// one sequence, so one loop takes the draws of every place in order and
+// stores them there, one write after the other, and notes the place at its
+// node: a node listed twice keeps those of its last place, as the plain
+// loop that stores its values at the node would. The threads then turn the
+// draws of each node's last place into its position, each range of places
+// also finding its extent. The extents are found without regard to order:
+// the sign of a zero bound, the one thing their order could change, is lost
+// when the margin is added in Stretch.
 DiscPositions PlaceOnDiscs(Span<uint64_t> order, uint64_t n, std::vector<uint8_t>& colors) {
-  DiscPositions disc{std::vector<double>(n), std::vector<double>(n)};
+  DiscPositions disc{std::vector<double>(n), std::vector<double>(n),
+                     std::vector<uint32_t>(n, kUnplaced)};
   {
     ProgressReporter progress("Computing node positions");
-    std::vector<uint32_t> place(n, kUnplaced);  // the last position in the order
-    std::mt19937 generator(5489);
+    Mt19937Blocks generator(5489);
     for (uint64_t j = 0; j < n; ++j) {
-      const uint64_t v = order[j];
-      disc.xs[v] = UniformDraw(generator);  // the angle's draw
-      disc.ys[v] = UniformDraw(generator);  // the radius factor's draw
-      place[v] = static_cast<uint32_t>(j);
+      disc.xs[j] = UniformDraw(generator);  // the angle's draw
+      disc.ys[j] = UniformDraw(generator);  // the radius factor's draw
+      disc.place[order[j]] = static_cast<uint32_t>(j);
     }
+    struct Extent {
+      Range x, y;
+      uint64_t placed = 0;
+    };
     const uint64_t ranges = (n + grain::kLayoutNodes - 1) / grain::kLayoutNodes;
-    std::vector<Range> x_ranges(ranges), y_ranges(ranges);
+    std::vector<Extent> extents(ranges);
     ForEachBlock(n, grain::kLayoutNodes, [&](uint64_t r, uint64_t begin, uint64_t end) {
-      for (uint64_t v = begin; v < end; ++v) {
-        if (place[v] == kUnplaced) continue;
-        const uint64_t j = place[v];
+      Extent extent;  // kept apart from the other threads' until the end
+      for (uint64_t j = begin; j < end; ++j) {
+        const uint64_t v = order[j];
+        if (disc.place[v] != j) continue;
         const double base_radius = std::pow(static_cast<double>(n + 1 - j), 0.4);
-        const double angle = disc.xs[v] * 6.283185307179586;
-        const double factor = disc.ys[v] * 0.84 + 0.66;
+        const double angle = disc.xs[j] * 6.283185307179586;
+        const double factor = disc.ys[j] * 0.84 + 0.66;
         const double radius = factor * base_radius;
-        disc.xs[v] = std::sin(angle) * radius * 100;
-        disc.ys[v] = std::cos(angle) * radius * 100;
+        const double x = std::sin(angle) * radius * 100;
+        const double y = std::cos(angle) * radius * 100;
+        disc.xs[j] = x;
+        disc.ys[j] = y;
         colors[v] = ColorPosition(j, n);
+        extent.x = extent.placed == 0 ? Range{x, x} : Combine(extent.x, Range{x, x});
+        extent.y = extent.placed == 0 ? Range{y, y} : Combine(extent.y, Range{y, y});
+        ++extent.placed;
       }
-      x_ranges[r] = RangeOf(disc.xs, begin, end);
-      y_ranges[r] = RangeOf(disc.ys, begin, end);
+      extents[r] = extent;
       progress.advance(end - begin);
     });
-    if (n > 0) {
-      disc.x_range = x_ranges[0];
-      disc.y_range = y_ranges[0];
+    uint64_t placed = 0;
+    for (const Extent& extent : extents) {
+      if (extent.placed == 0) continue;
+      disc.x_range = placed == 0 ? extent.x : Combine(disc.x_range, extent.x);
+      disc.y_range = placed == 0 ? extent.y : Combine(disc.y_range, extent.y);
+      placed += extent.placed;
     }
-    for (uint64_t r = 0; r < ranges; ++r) {
-      disc.x_range = Combine(disc.x_range, x_ranges[r]);
-      disc.y_range = Combine(disc.y_range, y_ranges[r]);
+    if (placed < n) {  // the nodes at the origin
+      disc.x_range = Combine(disc.x_range, Range{0, 0});
+      disc.y_range = Combine(disc.y_range, Range{0, 0});
     }
   }
   // Found with the positions; the phase keeps its place among the others.
@@ -127,8 +136,8 @@ NodePixels LayOut(Span<uint64_t> order, uint64_t n, uint64_t held) {
   ProgressReporter progress("Converting coordinates");
   ForEachBlock(n, grain::kLayoutNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
     for (uint64_t i = begin; i < end; ++i) {
-      pixels.xs[i] = static_cast<int32_t>(Stretch(disc.xs[i], disc.x_range));
-      pixels.ys[i] = static_cast<int32_t>(Stretch(disc.ys[i], disc.y_range));
+      pixels.xs[i] = static_cast<int32_t>(Stretch(disc.X(i), disc.x_range));
+      pixels.ys[i] = static_cast<int32_t>(Stretch(disc.Y(i), disc.y_range));
     }
     progress.advance(end - begin);
   });

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "drawing/mt19937_blocks.h"
 #include "scoped_threads.h"
 #include "util/parallel.h"
 
@@ -93,6 +94,17 @@ TEST(Layout, AxesWithoutExtentUseTheCentreLine) {
   EXPECT_EQ(one.colors, std::vector<uint8_t>{0});
   const NodePixels none = LayOut(std::vector<uint64_t>{});
   EXPECT_TRUE(none.xs.empty() && none.ys.empty() && none.colors.empty());
+}
+
+// The generator against the library's engine: seeds of one word, the words
+// of many refills (each refill is 624 of them).
+TEST(Layout, GeneratorGivesTheStreamOfTheLibrarysMt19937) {
+  for (const uint32_t seed : {5489u, 0u, 1u, 4294967295u}) {
+    std::mt19937 expected(seed);
+    Mt19937Blocks generator(seed);
+    for (int k = 0; k < 624 * 40 + 7; ++k)
+      ASSERT_EQ(generator(), expected()) << "word " << k << " of seed " << seed;
+  }
 }
 
 // The layout as one plain loop per phase over one generator stream.

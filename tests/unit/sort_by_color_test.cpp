@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "util/parallel.h"
@@ -22,6 +23,27 @@ std::vector<edge_info_t> RandomRecords(size_t count, int colors, unsigned seed) 
   for (edge_info_t& r : records)
     r = {static_cast<node_t>(random() % 50), static_cast<node_t>(random()),
          static_cast<uint8_t>(255 - random() % colors)};
+  return records;
+}
+
+// The plain cycle-leader sort: the record in hand is swapped into the first
+// unsettled slot of its colour's bucket until one of the slot's own colour
+// turns up. Its order of equal colours is the bytes of edge_info.dat.
+std::vector<edge_info_t> PlainCycleSort(std::vector<edge_info_t> records) {
+  uint64_t next[256] = {}, end[256];
+  for (const edge_info_t& r : records) ++next[r.color];
+  uint64_t start = 0;
+  for (int c = 0; c < 256; ++c) {
+    end[c] = start + next[c];
+    next[c] = start;
+    start = end[c];
+  }
+  for (int c = 0; c < 256; ++c)
+    while (next[c] < end[c]) {
+      edge_info_t carried = records[next[c]];
+      while (carried.color != c) std::swap(carried, records[next[carried.color]++]);
+      records[next[c]++] = carried;
+    }
   return records;
 }
 
@@ -55,6 +77,24 @@ TEST(SortByColor, GivesAnOutcomeOfTheComparisonSort) {
     ASSERT_EQ(sorted.size(), expected.size()) << c.what;
     for (size_t i = 0; i < sorted.size(); ++i)
       ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << c.what;
+  }
+}
+
+TEST(SortByColor, LeavesEqualColoursInThePlainCycleSortsOrder) {
+  const struct {
+    const char* what;
+    std::vector<edge_info_t> records;
+  } cases[] = {
+      {"one record", RandomRecords(1, 256, 11)},       {"one colour", RandomRecords(500, 1, 12)},
+      {"two colours", RandomRecords(5000, 2, 13)},     {"few colours", RandomRecords(20000, 5, 14)},
+      {"every colour", RandomRecords(50000, 256, 15)},
+  };
+  for (const auto& c : cases) {
+    std::vector<edge_info_t> sorted = c.records;
+    SortByColor(sorted.data(), sorted.size());
+    const std::vector<edge_info_t> expected = PlainCycleSort(c.records);
+    for (size_t i = 0; i < sorted.size(); ++i)
+      ASSERT_EQ(Key(sorted[i]), Key(expected[i])) << c.what << " at " << i;
   }
 }
 
