@@ -6,6 +6,7 @@
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
@@ -146,10 +147,13 @@ void FlattenAll(const Forest& forest, uint64_t n) {
 
 }  // namespace
 
+namespace {
+
 // The sampled entries first, round by round, each round's trees flattened;
 // then every other entry in ranges of entries, so that a hub's long list is
 // shared out; then the trees flattened, each node's parent its root.
-std::vector<node_t> ComponentIds(const Graph& graph) {
+template <typename Offset>
+std::vector<node_t> ComponentIdsOf(const Graph& graph, Span<Offset> offsets) {
   const ScopedPhase phase("finding connected components");
   const node_t n = graph.size();
   CheckNodeArraysFit(n, sizeof(node_t));
@@ -161,7 +165,7 @@ std::vector<node_t> ComponentIds(const Graph& graph) {
     for (uint64_t x = begin; x < end; ++x) parent[x] = static_cast<node_t>(x);
   });
   const Forest forest(parent.data());
-  const EntryLists lists(graph);
+  const EntryListsOf lists(offsets, graph.edge_data().data());
   EntryLinker linker(forest, n, graph.edge_data().data());
   for (uint64_t round = 0; round < kSampledEntries; ++round) {
     ForEachBlock(n, grain::kComponentNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
@@ -174,7 +178,6 @@ std::vector<node_t> ComponentIds(const Graph& graph) {
   }
   // A tick a node, as the range that holds its list's start ends; the
   // empty lists after the last entry at the end.
-  const Span<edge_t> offsets = graph.offset_data();
   const auto first_starting_at = [&](uint64_t k) -> uint64_t {
     return std::lower_bound(offsets.data(), offsets.data() + n, k) - offsets.data();
   };
@@ -190,8 +193,6 @@ std::vector<node_t> ComponentIds(const Graph& graph) {
   FlattenAll(forest, n);
   return parent;
 }
-
-namespace {
 
 // The component of most nodes among a sample of evenly spaced nodes (the
 // smallest name of equals): the one whose size the threads count on their own.
@@ -240,7 +241,26 @@ std::vector<node_t> NodesBesideTheName(const std::vector<node_t>& component) {
   return beside;
 }
 
+// The edges of the component `largest`, each at its smaller end.
+template <typename Offset>
+uint64_t EdgesOfComponent(const EntryListsOf<Offset>& lists, const std::vector<node_t>& component,
+                          node_t largest) {
+  const uint64_t n = lists.nodes();
+  uint64_t edges = 0;
+#pragma omp parallel for num_threads(ThreadsFor(n + lists.entries(), grain::kCheckItems)) \
+    schedule(dynamic, grain::kListNodes) reduction(+ : edges)
+  for (uint64_t u = 0; u < n; ++u) {
+    if (component[u] != largest) continue;
+    for (uint64_t k = lists.Begin(u); k < lists.End(u); ++k) edges += lists.Target(k) > u ? 1 : 0;
+  }
+  return edges;
+}
+
 }  // namespace
+
+std::vector<node_t> ComponentIds(const Graph& graph) {
+  return WithOffsets(graph, [&](auto offsets) { return ComponentIdsOf(graph, offsets); });
+}
 
 ComponentSummary SummarizeComponents(const Graph& graph, const std::vector<node_t>& component) {
   const ScopedPhase phase("summarizing the components");
@@ -269,14 +289,8 @@ ComponentSummary SummarizeComponents(const Graph& graph, const std::vector<node_
   if (n == 0) return summary;
 
   const node_t largest = static_cast<node_t>(0xFFFFFFFFu - (best & 0xFFFFFFFFu));
-  const EntryLists lists(graph);
-  uint64_t edges = 0;
-#pragma omp parallel for num_threads(ThreadsFor(n + lists.entries(), grain::kCheckItems)) \
-    schedule(dynamic, grain::kListNodes) reduction(+ : edges)
-  for (uint64_t u = 0; u < n; ++u) {
-    if (component[u] != largest) continue;
-    for (uint64_t k = lists.Begin(u); k < lists.End(u); ++k) edges += lists.Target(k) > u ? 1 : 0;
-  }
-  summary.largest_edges = edges;
+  summary.largest_edges = WithOffsets(graph, [&](auto offsets) {
+    return EdgesOfComponent(EntryListsOf(offsets, graph.edge_data().data()), component, largest);
+  });
   return summary;
 }

@@ -15,6 +15,7 @@
 #include "analysis/removal_queue.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/grains.h"
 #include "util/parallel.h"
@@ -35,7 +36,8 @@ unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 // as it lists. Then no removal takes a degree below 0, and the core values it
 // finds are those of the degrees it counts down, which any peeling order finds.
 // Lists known to be symmetric need only their degrees checked.
-bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
+template <typename Offset>
+bool SequentialPeelRunsThrough(const EntryListsOf<Offset>& lists, bool known_symmetric) {
   const uint64_t n = lists.nodes();
   if (known_symmetric) {
     bool below = true;
@@ -79,9 +81,10 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
 // removes the rest of the level together, from one shared queue without
 // rounds. One parallel region holds the whole peel: its first thread drives
 // the levels, and the others join the scans and levels it posts as jobs.
+template <typename Offset>
 class LevelPeeling {
  public:
-  explicit LevelPeeling(const EntryLists& lists)
+  explicit LevelPeeling(const EntryListsOf<Offset>& lists)
       : lists_(lists),
         team_(ThreadsFor(lists.nodes() + lists.entries(), grain::kPeelingWork)),
         degree_(lists.nodes()),
@@ -337,7 +340,7 @@ class LevelPeeling {
     return reached;
   }
 
-  const EntryLists lists_;
+  const EntryListsOf<Offset> lists_;
   const unsigned team_;
   std::vector<node_t> degree_;    // current degree; the core number once removed
   std::vector<node_t> live_;      // a superset of the nodes not yet removed, in shares
@@ -357,9 +360,10 @@ class LevelPeeling {
 static_assert(sizeof(edge_t) + 3 * sizeof(node_t) <= kPeelingBytesPerNode,
               "offsets, degrees, the live nodes and the queue");
 
-std::vector<node_t> PeelByLevels(const EntryLists& lists) {
+template <typename Offset>
+std::vector<node_t> PeelByLevels(const EntryListsOf<Offset>& lists) {
   ProgressReporter progress("Degeneracy order");
-  return LevelPeeling(lists).Run(progress);
+  return LevelPeeling<Offset>(lists).Run(progress);
 }
 
 // The sequential peel's own answer, refusals and progress lines included.
@@ -380,10 +384,12 @@ std::vector<node_t> ComputeCoreNumbers(const Graph& graph) {
   CheckPeakFits("computing the core numbers", n,
                 graph.HeldBytes() + 3 * uint64_t{n} * sizeof(node_t));
   if (n == 0) return CoreNumbersOfTheSequentialPeel(graph);
-  const EntryLists lists(graph);
-  // Lists that would stop the sequential peel are rare, and only it knows
-  // where it would stop.
-  if (!SequentialPeelRunsThrough(lists, graph.ListsAreSymmetric()))
-    return CoreNumbersOfTheSequentialPeel(graph);
-  return PeelByLevels(lists);
+  return WithOffsets(graph, [&](auto offsets) {
+    const EntryListsOf lists(offsets, graph.edge_data().data());
+    // Lists that would stop the sequential peel are rare, and only it knows
+    // where it would stop.
+    if (!SequentialPeelRunsThrough(lists, graph.ListsAreSymmetric()))
+      return CoreNumbersOfTheSequentialPeel(graph);
+    return PeelByLevels(lists);
+  });
 }

@@ -4,12 +4,15 @@
 #include <utility>
 
 #include "graph/entry_lists.h"
+#include "graph/with_offsets.h"
 #include "util/grains.h"
 #include "util/parallel.h"
 #include "util/radix_sort_by_key.h"
 
-std::vector<node_t> EntryDegrees(const Graph& graph) {
-  const EntryLists lists(graph);
+namespace {
+
+template <typename Offset>
+std::vector<node_t> EntryDegreesOf(const EntryListsOf<Offset>& lists) {
   const uint64_t n = lists.nodes();
   std::vector<node_t> degrees(n, 0);
   if (n == 0) return degrees;
@@ -32,6 +35,14 @@ std::vector<node_t> EntryDegrees(const Graph& graph) {
     degrees[i] += own;
   }
   return degrees;
+}
+
+}  // namespace
+
+std::vector<node_t> EntryDegrees(const Graph& graph) {
+  return WithOffsets(graph, [&](auto offsets) {
+    return EntryDegreesOf(EntryListsOf(offsets, graph.edge_data().data()));
+  });
 }
 
 // A stable radix sort of the ids by degree: ties keep the id order it starts from.

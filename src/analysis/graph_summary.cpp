@@ -5,18 +5,18 @@
 
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "util/first_error.h"
 #include "util/grains.h"
 
+namespace {
+
 // The degrees are counted per node, a list's own edges at once and the larger
 // ends' atomically, since any list may name them.
-GraphSummary SummarizeGraph(const Graph& graph, bool degree_counts) {
+template <typename Offset>
+void CountDegrees(const Graph& graph, Span<Offset> offsets, edge_t* degrees) {
   const uint64_t n = graph.size();
-  const Span<edge_t> offsets = graph.offset_data();
   const Span<node_t> targets = graph.edge_data();
-  CheckNodeArraysFit(n, sizeof(edge_t));
-  CheckPeakFits("summarizing the degrees", n, graph.HeldBytes() + n * sizeof(edge_t));
-  std::vector<edge_t> degrees(n, 0);
   const uint64_t chunks = (n + grain::kSummaryNodes - 1) / grain::kSummaryNodes;
   FirstError error;
 #pragma omp parallel for schedule(dynamic, 1)
@@ -39,6 +39,18 @@ GraphSummary SummarizeGraph(const Graph& graph, bool degree_counts) {
     });
   }
   error.Rethrow();
+}
+
+}  // namespace
+
+// A node's degree is below its node count, so it fits an edge_t at any width
+// of the offsets.
+GraphSummary SummarizeGraph(const Graph& graph, bool degree_counts) {
+  const uint64_t n = graph.size();
+  CheckNodeArraysFit(n, sizeof(edge_t));
+  CheckPeakFits("summarizing the degrees", n, graph.HeldBytes() + n * sizeof(edge_t));
+  std::vector<edge_t> degrees(n, 0);
+  WithOffsets(graph, [&](auto offsets) { CountDegrees(graph, offsets, degrees.data()); });
 
   GraphSummary summary;
   summary.nodes = n;

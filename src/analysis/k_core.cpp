@@ -8,6 +8,7 @@
 #include "analysis/pending_steps.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
+#include "graph/with_offsets.h"
 #include "util/grains.h"
 #include "util/parallel.h"
 #include "util/phase.h"
@@ -18,9 +19,10 @@ namespace {
 // and every removal lowers its neighbours' degrees by one. A node falls below
 // k exactly once, so it joins exactly one wave, whatever the order of the
 // steps; the degrees never fall below 0 because each step matches an entry.
+template <typename Offset>
 class ThresholdPeeling {
  public:
-  ThresholdPeeling(const EntryLists& lists, node_t k)
+  ThresholdPeeling(const EntryListsOf<Offset>& lists, node_t k)
       : lists_(lists), k_(k), degree_(lists.nodes()), wave_(lists.nodes()), next_(lists.nodes()) {}
 
   // The degrees, and the nodes below k as the first wave.
@@ -105,7 +107,7 @@ class ThresholdPeeling {
     if (d >= k_ && d - steps < k_) next.Add(x);
   }
 
-  const EntryLists lists_;
+  const EntryListsOf<Offset> lists_;
   const node_t k_;
   std::vector<node_t> degree_;  // current degree, below k once removed
   std::vector<node_t> wave_;    // wave_[0, wave_size_): the nodes to remove now
@@ -125,25 +127,26 @@ std::vector<uint8_t> KCoreMembers(const Graph& graph, uint64_t k, ProgressReport
                 graph.HeldBytes() + 3 * uint64_t{n} * sizeof(node_t));
   // No degree reaches the largest node_t: beyond it every node goes, as at it.
   const node_t threshold = static_cast<node_t>(std::min<uint64_t>(k, ~node_t{0}));
-  ThresholdPeeling peeling(EntryLists(graph), threshold);
-  peeling.Start();
-  uint64_t removed = 0;
-  while (peeling.WavePending()) {
-    removed += peeling.WaveSize();
-    if (progress) progress->advance(peeling.WaveSize());
-    peeling.RemoveWave();
-  }
-  if (progress) progress->advance(n - removed);
-  return peeling.Members();
+  return WithOffsets(graph, [&](auto offsets) {
+    ThresholdPeeling peeling(EntryListsOf(offsets, graph.edge_data().data()), threshold);
+    peeling.Start();
+    uint64_t removed = 0;
+    while (peeling.WavePending()) {
+      removed += peeling.WaveSize();
+      if (progress) progress->advance(peeling.WaveSize());
+      peeling.RemoveWave();
+    }
+    if (progress) progress->advance(n - removed);
+    return peeling.Members();
+  });
 }
 
 uint64_t DegeneracyBelow(const Graph& graph, uint64_t k) {
   if (graph.size() == 0) return 0;
   // The 0-core is every node; no core reaches past the largest degree.
-  const EntryLists lists(graph);
   uint64_t largest_degree = 0;
-  for (uint64_t u = 0; u < lists.nodes(); ++u)
-    largest_degree = std::max(largest_degree, lists.Degree(u));
+  for (uint64_t u = 0; u < graph.size(); ++u)
+    largest_degree = std::max<uint64_t>(largest_degree, graph.degree(u));
   uint64_t has_nodes = 0, empty = std::min(k, largest_degree + 1);
   while (empty - has_nodes > 1) {
     const uint64_t j = has_nodes + (empty - has_nodes) / 2;

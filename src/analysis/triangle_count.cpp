@@ -12,6 +12,7 @@
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/default_init_allocator.h"
 #include "util/first_error.h"
@@ -45,7 +46,8 @@ std::string NotAboveItsNode(uint64_t node, node_t target) {
 }
 
 // `held` bytes are held beside the work (the graph).
-Survey SurveyLists(const EntryLists& lists, uint64_t held) {
+template <typename Offset>
+Survey SurveyLists(const EntryListsOf<Offset>& lists, uint64_t held) {
   Survey survey;
   const uint64_t nodes = lists.nodes();
   CheckNodeArraysFit(nodes, sizeof(uint64_t));
@@ -87,7 +89,9 @@ Survey SurveyLists(const EntryLists& lists, uint64_t held) {
 
 // Ranges of entries [begin, end) of about equal work, cut inside a long list
 // where its work exceeds a share, so that one hub does not hold up the rest.
-std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uint64_t>& work) {
+template <typename Offset>
+std::vector<uint64_t> ChunkBounds(const EntryListsOf<Offset>& lists,
+                                  const std::vector<uint64_t>& work) {
   uint64_t total = 0;
   for (const uint64_t w : work) total += w;
   const uint64_t chunks = uint64_t{ThreadCount()} * grain::kChunksPerThread;
@@ -117,11 +121,9 @@ std::vector<uint64_t> ChunkBounds(const EntryLists& lists, const std::vector<uin
 // the policy credit() gives it, and sums what the chunks found; the sums do not
 // depend on how the entries were split. prepare() runs once the lists have
 // passed the survey.
-template <typename Visit, typename MakeCredit, typename Prepare>
-TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit credit,
-                                   Prepare prepare) {
-  const ScopedPhase phase("counting triangles");
-  const EntryLists lists(graph);
+template <typename Offset, typename Visit, typename MakeCredit, typename Prepare>
+TriangleCount CountOverLists(const Graph& graph, const EntryListsOf<Offset>& lists, Visit& visit,
+                             MakeCredit& credit, Prepare& prepare) {
   ProgressReporter progress("Triangle counting");
   const Survey survey = SurveyLists(lists, graph.HeldBytes());
   if (survey.bad_entry != kNoEntry) {
@@ -157,20 +159,30 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit c
   return TriangleCount{triangles, computation};
 }
 
+// CountOverLists on the lists of the graph's offsets' width.
+template <typename Visit, typename MakeCredit, typename Prepare>
+TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit, MakeCredit credit,
+                                   Prepare prepare) {
+  const ScopedPhase phase("counting triangles");
+  return WithOffsets(graph, [&](auto offsets) {
+    return CountOverLists(graph, EntryListsOf(offsets, graph.edge_data().data()), visit, credit,
+                          prepare);
+  });
+}
+
 template <typename Visit>
 TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
   return CountOverStoredEdges(
       graph, visit, [] { return CountOnly{}; }, [] {});
 }
 
-// A node's triangles are edges between its neighbours, each an entry of the
-// lists, so a count of them fits where the count of entries does.
-using CornerCount = edge_t;
-
 // Credits each triangle found to its three corners, in the counts of the
 // thread that finds it: the common entry, and once the merge is done, the two
 // ends of the edge as many times as the merge found entries. The count of the
 // second end is anywhere in the array: it is fetched while the merge runs.
+// A node's triangles are edges between its neighbours, each an entry of the
+// lists, so a CornerCount of the offsets' width holds them.
+template <typename CornerCount>
 struct CornerCredit {
   static constexpr bool kNamesEntries = true;
   struct Edge {
@@ -188,17 +200,17 @@ struct CornerCredit {
 }  // namespace
 
 TriangleCount CountTrianglesByMerge(const Graph& graph) {
-  return CountOverStoredEdges(graph,
-                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
-                                 uint64_t&) -> uint64_t {
-                                merges.Add(lists.List(i), lists.List(v));
-                                return 0;
-                              });
+  return CountOverStoredEdges(
+      graph,
+      [](MergePool<>& merges, const auto& lists, uint64_t i, node_t v, uint64_t&) -> uint64_t {
+        merges.Add(lists.List(i), lists.List(v));
+        return 0;
+      });
 }
 
 TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
   return CountOverStoredEdges(graph,
-                              [](MergePool<>& merges, const EntryLists& lists, uint64_t i, node_t v,
+                              [](MergePool<>& merges, const auto& lists, uint64_t i, node_t v,
                                  uint64_t& computation) -> uint64_t {
                                 const auto [a, b] = ShortAndLong(lists.List(i), lists.List(v));
                                 if (MergeBoth(a, b)) {
@@ -209,7 +221,10 @@ TriangleCount CountTrianglesByFingerSearch(const Graph& graph) {
                               });
 }
 
-std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
+namespace {
+
+template <typename CornerCount>
+std::vector<uint64_t> CountCorners(const Graph& graph) {
   const uint64_t n = graph.size();
   const uint64_t threads = ThreadCount();
   // A count for every node on every thread, summed node by node at the end:
@@ -227,11 +242,11 @@ std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
     });
   };
   const auto credit = [&] {
-    return CornerCredit{counts.data() + uint64_t(omp_get_thread_num()) * n};
+    return CornerCredit<CornerCount>{counts.data() + uint64_t(omp_get_thread_num()) * n};
   };
   CountOverStoredEdges(
       graph,
-      [](MergePool<CornerCredit>& merges, const EntryLists& lists, uint64_t i, node_t v,
+      [](MergePool<CornerCredit<CornerCount>>& merges, const auto& lists, uint64_t i, node_t v,
          uint64_t&) -> uint64_t {
         merges.Add(lists.List(i), lists.List(v), {node_t(i), v});
         return 0;
@@ -246,4 +261,10 @@ std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
     }
   });
   return triangles;
+}
+
+}  // namespace
+
+std::vector<uint64_t> CountTrianglesOfNodes(const Graph& graph) {
+  return graph.HasWideOffsets() ? CountCorners<uint64_t>(graph) : CountCorners<edge_t>(graph);
 }

@@ -6,20 +6,25 @@
 
 #include "graph/entry_lists.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/first_index_where.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
 #include "util/phase.h"
 
-EdgeRecords BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
+namespace {
+
+template <typename Offset>
+EdgeRecords BuildRecordsOf(const Graph& graph, Span<Offset> offsets,
+                           const std::vector<uint8_t>& colors) {
   const ScopedPhase phase("building edge records");
   const uint64_t n = graph.size();
   EdgeRecords records(graph.edges());
   ProgressReporter progress("Computing edge info positions");
   // The lists lie one after the other from entry 0: entry k of the targets
   // is record k, whichever thread writes it.
-  const EntryLists lists(graph);
+  const EntryListsOf lists(offsets, graph.edge_data().data());
   const uint64_t entries = lists.entries();
   std::fill(records.begin() + std::min<uint64_t>(entries, records.size()), records.end(),
             edge_info_t{0, 0, 0});
@@ -30,7 +35,7 @@ EdgeRecords BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors)
   // loop would have counted.
   const uint64_t bad_entry =
       FirstIndexInBlocks(entries, grain::kRecordEntries, [&](uint64_t begin, uint64_t end) {
-        NodeCursor cursor(lists, begin);
+        NodeCursorOf cursor(lists, begin);
         for (uint64_t k = begin; k < end; ++k) {
           const node_t v = lists.Target(k);
           if (v >= n || (k > lists.Begin(cursor.NodeOf(k)) && v <= lists.Target(k - 1))) return k;
@@ -55,4 +60,10 @@ EdgeRecords BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors)
     progress.advance(end - begin);
   });
   return records;
+}
+
+}  // namespace
+
+EdgeRecords BuildRecords(const Graph& graph, const std::vector<uint8_t>& colors) {
+  return WithOffsets(graph, [&](auto offsets) { return BuildRecordsOf(graph, offsets, colors); });
 }

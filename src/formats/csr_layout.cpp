@@ -24,8 +24,6 @@ namespace {
 constexpr uint64_t kHeaderBytes = sizeof(uint64_t) + sizeof(node_t);
 constexpr CsrLayout kLayouts[] = {kBinLayout, kBin64Layout, kSymLayout};
 
-uint64_t bin_entry_limit_for_testing = 0;
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -71,22 +69,22 @@ class MappedGraph : public OffsetsAndTargets {
                               std::to_string(file_.size()));
     CopyOffsets();
     targets_ = reinterpret_cast<const node_t*>(file_.bytes() + offsets_end);
-    const uint64_t entries = offsets_[n_];
+    const uint64_t entries = Offset(n_);
     if ((file_.size() - offsets_end) / sizeof(node_t) < entries)
       Refuse("Truncated", std::to_string(n_) + " nodes and " + std::to_string(entries) +
                               " targets need " +
                               std::to_string(offsets_end + sizeof(node_t) * entries) +
                               " bytes, the file has " + std::to_string(file_.size()));
-    if (offsets_[0] != 0)
-      Refuse("Corrupt", "the first offset is " + std::to_string(offsets_[0]) + ", not 0");
+    if (Offset(0) != 0)
+      Refuse("Corrupt", "the first offset is " + std::to_string(Offset(0)) + ", not 0");
     // The first decrease, found in parallel; the message names it alone.
     const uint64_t decrease =
-        1 + FirstIndexWhere(n_, [this](uint64_t i) { return offsets_[i + 1] < offsets_[i]; });
+        1 + FirstIndexWhere(n_, [this](uint64_t i) { return Offset(i + 1) < Offset(i); });
     if (decrease <= n_)
       Refuse("Corrupt", "offset " + std::to_string(decrease) + " (" +
-                            std::to_string(offsets_[decrease]) + ") is below offset " +
+                            std::to_string(Offset(decrease)) + ") is below offset " +
                             std::to_string(decrease - 1) + " (" +
-                            std::to_string(offsets_[decrease - 1]) + ")");
+                            std::to_string(Offset(decrease - 1)) + ")");
   }
 
  private:
@@ -104,16 +102,22 @@ class MappedGraph : public OffsetsAndTargets {
   }
 
   // The n + 1 offsets of the file, copied on the threads: a few bytes a node
-  // beside the entries, and what every list's bounds are read from. 64-bit
-  // offsets are narrowed: beyond 32 bits a graph cannot hold them yet.
+  // beside the entries, and what every list's bounds are read from. They stay
+  // 32-bit while the entries fit them (NarrowEntryLimit()), 64-bit ones then
+  // narrowed; beyond, the copy is 64-bit.
   void CopyOffsets() {
     const uint64_t count = uint64_t{n_} + 1;
-    if (layout_.offset_bytes != sizeof(edge_t) && FileOffset(n_) > kMaxEntries)
-      throw std::runtime_error(filename_ + ": the " + layout_.name + " file holds " +
-                               std::to_string(FileOffset(n_)) +
-                               " adjacency entries, and this version of sgraph does not read "
-                               "graphs of more than " +
-                               std::to_string(kMaxEntries) + " entries yet");
+    const uint64_t last = FileOffset(n_);
+    if (layout_.offset_bytes == sizeof(uint64_t) && last > NarrowEntryLimit()) {
+      CheckNodeArraysFit(count, sizeof(uint64_t));
+      wide_offsets_.resize(count);
+      uint64_t* const copy = wide_offsets_.data();
+      ForEachBlock(count, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
+        std::memcpy(copy + begin, file_.bytes() + kHeaderBytes + begin * sizeof(uint64_t),
+                    (end - begin) * sizeof(uint64_t));
+      });
+      return;
+    }
     CheckNodeArraysFit(count, sizeof(edge_t));
     offsets_.resize(count);
     edge_t* const copy = offsets_.data();
@@ -137,7 +141,12 @@ class MappedGraph : public OffsetsAndTargets {
     });
     if (first_wide < count)
       Refuse("Corrupt", "offset " + std::to_string(first_wide) + " is above the last offset (" +
-                            std::to_string(FileOffset(n_)) + ")");
+                            std::to_string(last) + ")");
+  }
+
+  // Offset i of the copy, at its width.
+  uint64_t Offset(uint64_t i) const {
+    return wide_offsets_.empty() ? uint64_t{offsets_[i]} : wide_offsets_[i];
   }
 
   [[noreturn]] void Refuse(const std::string& what, const std::string& detail) const {
@@ -150,7 +159,7 @@ class MappedGraph : public OffsetsAndTargets {
   node_t n_ = 0;
 };
 
-// The offsets widened to 64 bits, a block at a time.
+// 32-bit offsets widened to 64 bits, a block at a time.
 void WriteWideOffsets(Span<edge_t> offsets) {
   constexpr uint64_t kBlock = uint64_t{1} << 13;
   uint64_t wide[kBlock];
@@ -165,7 +174,7 @@ void WriteWideOffsets(Span<edge_t> offsets) {
 // is opened.
 void CheckEntriesFitTheOffsets(const Graph& graph, const CsrLayout& layout) {
   if (layout.offset_bytes != sizeof(uint32_t)) return;
-  const uint64_t limit = bin_entry_limit_for_testing ? bin_entry_limit_for_testing : kMaxEntries;
+  const uint64_t limit = NarrowEntryLimit();
   const uint64_t entries = graph.edge_data().size();
   if (entries <= limit) return;
   const std::string output = flags::output_file.empty() ? "standard output" : flags::output_file;
@@ -216,8 +225,12 @@ void WriteCsrFile(const Graph& graph, const CsrLayout& layout) {
   writeBytes(&layout.tag, sizeof layout.tag);
   writeBytes(&n, sizeof n);
   progress.tick();
+  // A graph of 64-bit offsets has more entries than a bin file's hold.
   const Span<edge_t> offsets = graph.offset_data();
-  if (layout.offset_bytes == sizeof(edge_t))
+  const Span<uint64_t> wide = graph.wide_offset_data();
+  if (!wide.empty())
+    writeBytes(wide.data(), wide.size() * sizeof(uint64_t));
+  else if (layout.offset_bytes == sizeof(edge_t))
     writeBytes(offsets.data(), offsets.size() * sizeof(edge_t));
   else
     WriteWideOffsets(offsets);
@@ -227,5 +240,3 @@ void WriteCsrFile(const Graph& graph, const CsrLayout& layout) {
   progress.tick();
   output.Close();
 }
-
-void SetBinEntryLimitForTesting(uint64_t entries) { bin_entry_limit_for_testing = entries; }

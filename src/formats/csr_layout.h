@@ -2,7 +2,8 @@
 // The layout of the bin, bin64 and sym files: an 8-byte tag, the node count N
 // as 32 bits, N + 1 offsets (32 or 64 bits) and the 32-bit targets, raw
 // little-endian words. A file is read by mapping it: its targets are used in
-// place, its offsets copied into the graph's 32-bit offset array and checked.
+// place, its offsets copied into the graph's offset array (32-bit while the
+// entries fit NarrowEntryLimit(), 64-bit beyond) and checked.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,7 +30,8 @@ constexpr CsrLayout kSymLayout{"sym", kBothEndsTagBit | sizeof(node_t) << 4 | si
 // flags::input_file mapped as a file of that layout, after a "Reading data"
 // phase: refuses standard input, compressed input, a wrong tag, a file too
 // short for its header, offsets and targets, offsets that do not start at 0 or
-// decrease, and (64-bit offsets) more entries than a graph holds. Targets are
+// decrease, and (64-bit offsets within 32-bit ones' reach) an offset above
+// the last. Targets are
 // not looked at: each user checks a target before indexing a per-node array
 // with it.
 std::unique_ptr<Graph> ReadCsrFile(const CsrLayout& layout);
@@ -41,9 +43,5 @@ std::unique_ptr<Graph> ReadCsrFile(const CsrLayout& layout);
 // Writes the graph's lists as they are to flags::output_file in that layout,
 // as "Writing output". Targets not below the node count are refused before the
 // output is opened, and so is, with 32-bit offsets, a graph of more entries
-// than they hold.
+// than NarrowEntryLimit().
 void WriteCsrFile(const Graph& graph, const CsrLayout& layout);
-
-// The most entries a file of 32-bit offsets is written with: a lower number
-// lets the tests reach the refusal with small graphs; 0 restores 2^32 - 1.
-void SetBinEntryLimitForTesting(uint64_t entries);

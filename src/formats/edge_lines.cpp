@@ -6,6 +6,7 @@
 #include "formats/list_chunks.h"
 #include "graph/entry_lists.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/ordered_output.h"
 #include "io/output.h"
 #include "io/progress.h"
@@ -68,7 +69,9 @@ void CheckTargetsInRange(const Graph& graph) {
 }
 
 void ThrowTargetOutOfRange(const Graph& graph, uint64_t k) {
-  const uint64_t i = EntryLists(graph).NodeOfEntry(k);
+  const uint64_t i = WithOffsets(graph, [&](auto offsets) {
+    return EntryListsOf(offsets, graph.edge_data().data()).NodeOfEntry(k);
+  });
   throw std::runtime_error("Neighbour out of range: node " + std::to_string(i) + " lists " +
                            std::to_string(graph.edge_data()[k]) + ", but the graph has " +
                            std::to_string(graph.size()) + " nodes");

@@ -5,6 +5,7 @@
 // up the rest; walking a chunk visits its entries in list order.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "graph/entry_lists.h"
 #include "graph/graph.h"
@@ -21,21 +22,29 @@ class ListChunks {
  public:
   // Chunks of at most `most_entries` entries.
   ListChunks(const Graph& graph, uint64_t most_entries)
-      : lists_(graph),
+      : nodes_(graph.size()),
         entries_(graph.edge_data().size()),
-        per_chunk_(ItemsPerChunk(entries_, most_entries)) {}
+        per_chunk_(ItemsPerChunk(entries_, most_entries)) {
+    if (graph.HasWideOffsets())
+      wide_lists_.emplace(graph);
+    else
+      lists_.emplace(graph);
+  }
 
   uint64_t count() const { return (entries_ + per_chunk_ - 1) / per_chunk_; }
   uint64_t entries() const { return entries_; }
-  uint64_t nodes() const { return lists_.nodes(); }
+  uint64_t nodes() const { return nodes_; }
   uint64_t begin(uint64_t chunk) const { return chunk * per_chunk_; }
   uint64_t end(uint64_t chunk) const { return std::min(entries_, (chunk + 1) * per_chunk_); }
 
   // visit(i, k, v) for the entries k of the chunk, v being entry k of node
-  // i's list, by k ascending.
+  // i's list, by k ascending. The offsets' width is chosen once a chunk.
   template <typename Visit>
   void ForEachEntry(uint64_t chunk, Visit&& visit) const {
-    lists_.ForEachEntry(begin(chunk), end(chunk), visit);
+    if (wide_lists_)
+      wide_lists_->ForEachEntry(begin(chunk), end(chunk), visit);
+    else
+      lists_->ForEachEntry(begin(chunk), end(chunk), visit);
   }
 
   // visit(i, v) for the entries of the chunk with i < v, in order: the
@@ -48,7 +57,9 @@ class ListChunks {
   }
 
  private:
-  EntryLists lists_;
+  std::optional<EntryListsOf<edge_t>> lists_;  // one of the two
+  std::optional<EntryListsOf<uint64_t>> wide_lists_;
+  uint64_t nodes_;
   uint64_t entries_;
   uint64_t per_chunk_;
 };

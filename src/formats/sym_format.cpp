@@ -7,10 +7,11 @@
 #include "formats/csr_layout.h"
 #include "graph/both_directions.h"
 #include "graph/graph.h"
+#include "graph/heap_offsets.h"
 #include "graph/in_memory_graph.h"
 #include "graph/memory_limit.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
-#include "util/exclusive_scan.h"
 #include "util/for_each_block.h"
 #include "util/grains.h"
 
@@ -23,22 +24,24 @@ std::unique_ptr<Graph> UpperEntries(const Graph& both) {
   CheckNodeArraysFit(n + 1, sizeof(edge_t));
   auto graph = std::make_unique<InMemoryGraph>();
   graph->offsets_.assign(n + 1, 0);
-  edge_t* const offsets = graph->offsets_.data();
+  edge_t* const lengths = graph->offsets_.data();
   ForEachBlock(n, grain::kListNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
     for (uint64_t i = begin; i < end; ++i)
-      for (const node_t v : both.neighs(i)) offsets[i] += v > i;
+      for (const node_t v : both.neighs(i)) lengths[i] += v > i;
   });
-  ExclusiveScan(offsets, n + 1);
+  const uint64_t entries = OffsetsFromLengths(graph->offsets_, graph->wide_offsets_);
   CheckPeakFits("keeping each edge at its smaller end", n,
-                both.HeldBytes() + uint64_t{offsets[n]} * sizeof(node_t));
-  graph->targets_.resize(offsets[n]);
+                both.HeldBytes() + entries * sizeof(node_t));
+  graph->targets_.resize(entries);
   node_t* const targets = graph->targets_.data();
-  ForEachBlock(n, grain::kListNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
-    for (uint64_t i = begin; i < end; ++i) {
-      edge_t place = offsets[i];
-      for (const node_t v : both.neighs(i))
-        if (v > i) targets[place++] = v;
-    }
+  WithOffsets(*graph, [&](auto offsets) {
+    ForEachBlock(n, grain::kListNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
+      for (uint64_t i = begin; i < end; ++i) {
+        uint64_t place = offsets[i];
+        for (const node_t v : both.neighs(i))
+          if (v > i) targets[place++] = v;
+      }
+    });
   });
   return graph;
 }

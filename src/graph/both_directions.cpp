@@ -12,6 +12,7 @@
 #include "graph/node_checks.h"
 #include "graph/pair_buffer.h"
 #include "graph/relabel.h"
+#include "graph/with_offsets.h"
 #include "util/default_init_allocator.h"
 #include "util/first_index_where.h"
 #include "util/grains.h"
@@ -19,70 +20,54 @@
 #include "util/parallel.h"
 
 bool ListsAreOrientedAscending(const Graph& graph) {
-  const EntryLists lists(graph);
-  const uint64_t n = lists.nodes();
-  const uint64_t first_bad = FirstIndexWhere(n, [&](uint64_t i) {
-    uint64_t previous = i;
-    for (const node_t v : lists.List(i)) {
-      if (v <= previous || v >= n) return true;
-      previous = v;
-    }
-    return false;
+  return WithOffsets(graph, [&](auto offsets) {
+    const EntryListsOf lists(offsets, graph.edge_data().data());
+    const uint64_t n = lists.nodes();
+    const uint64_t first_bad = FirstIndexWhere(n, [&](uint64_t i) {
+      uint64_t previous = i;
+      for (const node_t v : lists.List(i)) {
+        if (v <= previous || v >= n) return true;
+        previous = v;
+      }
+      return false;
+    });
+    return first_bad == n;
   });
-  return first_bad == n;
 }
 
 namespace {
 
 // The first node of thread t's slice of the lists when `team` threads share
 // them about evenly by entries.
-uint64_t SliceStart(Span<edge_t> offsets, uint64_t t, uint64_t team) {
+template <typename From>
+uint64_t SliceStart(Span<From> offsets, uint64_t t, uint64_t team) {
   const uint64_t n = offsets.size() - 1;
   if (t == team) return n;
   const uint64_t first_entry = offsets[n] * t / team;
   return std::lower_bound(offsets.begin(), offsets.end() - 1, first_entry) - offsets.begin();
 }
 
-}  // namespace
-
-std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
-  const uint64_t n = oriented.size();
-  const uint64_t entries = 2 * uint64_t{oriented.edges()};
-  CheckEntriesFit(entries);
-  // The threads' cursors take at most one place per entry.
-  const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(
-      ThreadsFor(entries, grain::kScatterItems), std::max<uint64_t>(1, entries / (n + 1))));
-  CheckNodeArraysFit(n + 1, (threads + 2) * sizeof(edge_t));
-  CheckPeakFits("listing both directions", n,
-                oriented.HeldBytes() + (entries + (n + 1) * (threads + 2)) * sizeof(edge_t));
-  auto graph = std::make_unique<InMemoryGraph>();
-  // Both arrays are written at random, on pages not touched yet: on 2 MiB
-  // pages their first touch and their TLB misses cost a fraction.
-  graph->targets_.resize(entries);
-  AdviseHugePages(graph->targets_.data(), entries * sizeof(node_t));
-  graph->offsets_.resize(n + 1);
-  graph->symmetric_ = true;
-  if (n == 0) return graph;
-  const Span<edge_t> from = oriented.offset_data();
-  const Span<node_t> lists = oriented.edge_data();
-  edge_t* const offsets = graph->offsets_.data();
-  node_t* const to = graph->targets_.data();
-  // List u is the nodes listing u, in ascending order, then u's own list. Only
-  // the first part is scattered: cursors[t * n + u] counts, then places, the
-  // entries naming u in thread t's slice of the lists; the slices ascend, so
-  // each part does too. The own lists are copied whole.
-  std::vector<edge_t, DefaultInitAllocator<edge_t>> cursors(uint64_t{threads} * n);
-  AdviseHugePages(cursors.data(), cursors.size() * sizeof(edge_t));
+// The oriented lists `from` over `lists` written both ways to `offsets` (n + 1
+// places) and `to`. List u is the nodes listing u, in ascending order, then
+// u's own list. Only the first part is scattered: cursors[t * n + u] counts,
+// then places, the entries naming u in thread t's slice of the lists; the
+// slices ascend, so each part does too. The own lists are copied whole.
+template <typename From, typename To>
+void ScatterBothWays(Span<From> from, Span<node_t> lists, unsigned threads, To* offsets,
+                     node_t* to) {
+  const uint64_t n = from.size() - 1;
+  std::vector<To, DefaultInitAllocator<To>> cursors(uint64_t{threads} * n);
+  AdviseHugePages(cursors.data(), cursors.size() * sizeof(To));
   // next[u]: the place of the next part of u's list as the places are laid out.
-  std::vector<edge_t, DefaultInitAllocator<edge_t>> next(n);
-  std::vector<edge_t> chunk_starts(threads + 1, 0);
+  std::vector<To, DefaultInitAllocator<To>> next(n);
+  std::vector<To> chunk_starts(threads + 1, 0);
 #pragma omp parallel num_threads(threads)
   {
     const unsigned team = static_cast<unsigned>(omp_get_num_threads());
     const unsigned t = static_cast<unsigned>(omp_get_thread_num());
     const uint64_t first = SliceStart(from, t, team), last = SliceStart(from, t + 1, team);
-    edge_t* const mine = cursors.data() + t * n;
-    std::fill_n(mine, n, edge_t{0});
+    To* const mine = cursors.data() + t * n;
+    std::fill_n(mine, n, To{0});
     for (uint64_t e = from[first]; e < from[last]; ++e) ++mine[lists[e]];
 #pragma omp barrier
     // The lists' places: thread t lays out its own chunk of the nodes from
@@ -91,10 +76,11 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
     // the team, so that the reads stream; offsets[u] holds u's list length
     // until its place is known.
     const uint64_t chunk_begin = n * t / team, chunk_end = n * (t + 1) / team;
-    edge_t sum = 0;
-    for (uint64_t u = chunk_begin; u < chunk_end; ++u) offsets[u] = from[u + 1] - from[u];
+    To sum = 0;
+    for (uint64_t u = chunk_begin; u < chunk_end; ++u)
+      offsets[u] = static_cast<To>(from[u + 1] - from[u]);
     for (unsigned s = 0; s < team; ++s) {
-      const edge_t* const theirs = cursors.data() + s * n;
+      const To* const theirs = cursors.data() + s * n;
       for (uint64_t u = chunk_begin; u < chunk_end; ++u) offsets[u] += theirs[u];
     }
     for (uint64_t u = chunk_begin; u < chunk_end; ++u) sum += offsets[u];
@@ -102,24 +88,59 @@ std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
 #pragma omp barrier
 #pragma omp single
     for (unsigned s = 0; s < team; ++s) chunk_starts[s + 1] += chunk_starts[s];
-    edge_t place = chunk_starts[t];
+    To place = chunk_starts[t];
     for (uint64_t u = chunk_begin; u < chunk_end; ++u) {
       next[u] = place;
       place += std::exchange(offsets[u], place);
     }
     for (unsigned s = 0; s < team; ++s) {
-      edge_t* const theirs = cursors.data() + s * n;
+      To* const theirs = cursors.data() + s * n;
       for (uint64_t u = chunk_begin; u < chunk_end; ++u)
         next[u] += std::exchange(theirs[u], next[u]);
     }
     if (t + 1 == team) offsets[n] = place;
 #pragma omp barrier
     for (uint64_t i = first; i < last; ++i) {
-      const edge_t begin = from[i], end = from[i + 1];
+      const uint64_t begin = from[i], end = from[i + 1];
       std::copy(lists.begin() + begin, lists.begin() + end, to + offsets[i + 1] - (end - begin));
-      for (edge_t e = begin; e < end; ++e) to[mine[lists[e]]++] = static_cast<node_t>(i);
+      for (uint64_t e = begin; e < end; ++e) to[mine[lists[e]]++] = static_cast<node_t>(i);
     }
   }
+}
+
+}  // namespace
+
+std::unique_ptr<InMemoryGraph> ListsBothWays(const Graph& oriented) {
+  const uint64_t n = oriented.size();
+  const uint64_t entries = 2 * oriented.edges();
+  const bool wide = entries > NarrowEntryLimit();
+  const uint64_t offset_bytes = wide ? sizeof(uint64_t) : sizeof(edge_t);
+  // The threads' cursors take at most one place per entry.
+  const unsigned threads = static_cast<unsigned>(std::min<uint64_t>(
+      ThreadsFor(entries, grain::kScatterItems), std::max<uint64_t>(1, entries / (n + 1))));
+  CheckNodeArraysFit(n + 1, (threads + 2) * offset_bytes);
+  CheckPeakFits(
+      "listing both directions", n,
+      oriented.HeldBytes() + entries * sizeof(node_t) + (n + 1) * (threads + 2) * offset_bytes);
+  auto graph = std::make_unique<InMemoryGraph>();
+  // Both arrays are written at random, on pages not touched yet: on 2 MiB
+  // pages their first touch and their TLB misses cost a fraction.
+  graph->targets_.resize(entries);
+  AdviseHugePages(graph->targets_.data(), entries * sizeof(node_t));
+  if (wide)
+    graph->wide_offsets_.resize(n + 1);
+  else
+    graph->offsets_.resize(n + 1);
+  graph->symmetric_ = true;
+  if (n == 0) return graph;
+  WithOffsets(oriented, [&](auto from) {
+    if (wide)
+      ScatterBothWays(from, oriented.edge_data(), threads, graph->wide_offsets_.data(),
+                      graph->targets_.data());
+    else
+      ScatterBothWays(from, oriented.edge_data(), threads, graph->offsets_.data(),
+                      graph->targets_.data());
+  });
   return graph;
 }
 

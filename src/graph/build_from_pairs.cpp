@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/heap_offsets.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "graph/radix_sort.h"
@@ -56,17 +57,19 @@ class EntryKeys {
 };
 
 // The places of the buckets' keys, one bucket after the other: bucket b's
-// are [Begin(b), End(b)).
+// are [Begin(b), End(b)). Index is the type of a place: 32-bit while the
+// entries fit NarrowEntryLimit(), 64-bit beyond.
+template <typename Index>
 class Buckets {
  public:
-  explicit Buckets(std::vector<edge_t> starts) : starts_(std::move(starts)) {}
+  explicit Buckets(std::vector<Index> starts) : starts_(std::move(starts)) {}
   uint64_t count() const { return starts_.size() - 1; }
-  edge_t Begin(uint64_t bucket) const { return starts_[bucket]; }
-  edge_t End(uint64_t bucket) const { return starts_[bucket + 1]; }
-  edge_t Total() const { return starts_.back(); }
+  Index Begin(uint64_t bucket) const { return starts_[bucket]; }
+  Index End(uint64_t bucket) const { return starts_[bucket + 1]; }
+  Index Total() const { return starts_.back(); }
 
  private:
-  std::vector<edge_t> starts_;
+  std::vector<Index> starts_;
 };
 
 // The scatter goes in rounds, each over the next share of the pairs from the
@@ -83,8 +86,9 @@ constexpr uint64_t kMostScatterRounds = 32;
 // thread, so that each bucket's keys fill its places from its start. The
 // cursors of all rounds and threads take at most one place per node, so with
 // the offsets the node arrays stay within what CheckNodeArraysFit allowed.
-Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
-                           uint64_t nodes, uint32_t* keys) {
+template <typename Index>
+Buckets<Index> ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& entry_keys,
+                                  uint64_t nodes, uint32_t* keys) {
   const uint64_t buckets = entry_keys.buckets();
   const uint64_t most_threads = std::max<uint64_t>(1, (nodes + 1) / std::max<uint64_t>(1, buckets));
   const unsigned threads = static_cast<unsigned>(
@@ -104,8 +108,8 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
   const auto round_begin = [n, rounds](uint64_t r) { return n - n * r / rounds; };
   // cursors[(r * team + t) * buckets + b]: thread t's count of bucket b in
   // round r, then its first place there.
-  std::vector<edge_t> cursors(rounds * threads * buckets);
-  std::vector<edge_t> starts(buckets + 1, 0);
+  std::vector<Index> cursors(rounds * threads * buckets);
+  std::vector<Index> starts(buckets + 1, 0);
   unsigned team = 1;
 #pragma omp parallel num_threads(threads)
   {
@@ -122,14 +126,14 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       for (uint64_t k = first; k < last; ++k) emit(k, visit);
     };
     for (uint64_t r = 0; r < rounds; ++r) {
-      edge_t* const mine = cursors.data() + (r * team + t) * buckets;
+      Index* const mine = cursors.data() + (r * team + t) * buckets;
       std::fill(mine, mine + buckets, 0);
       part(r, [mine](uint64_t bucket, uint32_t) { ++mine[bucket]; });
     }
 #pragma omp barrier
 #pragma omp single
     {
-      edge_t place = 0;
+      Index place = 0;
       for (uint64_t b = 0; b < buckets; ++b) {
         starts[b] = place;
         for (uint64_t r = 0; r < rounds; ++r)
@@ -139,12 +143,12 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
       starts[buckets] = place;
     }
     for (uint64_t r = 0; r < rounds; ++r) {
-      edge_t* const mine = cursors.data() + (r * team + t) * buckets;
+      Index* const mine = cursors.data() + (r * team + t) * buckets;
       part(r, [mine, keys](uint64_t bucket, uint32_t key) { keys[mine[bucket]++] = key; });
       pairs.ReleasePages(part_begin(r, t), part_begin(r, t + 1));
     }
   }
-  return Buckets(std::move(starts));
+  return Buckets<Index>(std::move(starts));
 }
 
 // Sorts every bucket's keys, using `lists` (a place per entry) as scratch,
@@ -152,8 +156,9 @@ Buckets ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const EntryKeys& e
 // places in `lists` and counts each source's distinct entries in
 // degrees[source]. Returns each bucket's count of distinct entries.
 // Buckets cover disjoint sources, so the threads that sort them share nothing.
-std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_keys, uint32_t* keys,
-                                node_t* lists, edge_t* degrees) {
+template <typename Index>
+std::vector<Index> SortBuckets(const Buckets<Index>& buckets, const EntryKeys& entry_keys,
+                               uint32_t* keys, node_t* lists, edge_t* degrees) {
   const uint64_t entries = buckets.Total();
   const unsigned threads = ThreadsFor(entries, grain::kScatterItems);
   // A bucket that would hold the others up is sorted by all threads at once,
@@ -162,18 +167,18 @@ std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_k
   std::vector<uint64_t> large_buckets;
   std::vector<const uint32_t*> large_sorted;
   for (uint64_t b = 0; b < buckets.count() && threads > 1; ++b) {
-    const edge_t begin = buckets.Begin(b), end = buckets.End(b);
+    const Index begin = buckets.Begin(b), end = buckets.End(b);
     if (end - begin < large) continue;
     large_buckets.push_back(b);
     large_sorted.push_back(
         RadixSort(keys + begin, lists + begin, end - begin, entry_keys.key_bits()));
   }
-  std::vector<edge_t> distinct(buckets.count(), 0);
+  std::vector<Index> distinct(buckets.count(), 0);
   const uint64_t chunk =
       std::max<uint64_t>(1, buckets.count() / (uint64_t{threads} * grain::kChunksPerThread));
 #pragma omp parallel for num_threads(threads) schedule(dynamic, chunk)
   for (uint64_t b = 0; b < buckets.count(); ++b) {
-    const edge_t begin = buckets.Begin(b), end = buckets.End(b);
+    const Index begin = buckets.Begin(b), end = buckets.End(b);
     if (begin == end) continue;
     const auto found = std::lower_bound(large_buckets.begin(), large_buckets.end(), b);
     const uint32_t* const sorted =
@@ -184,23 +189,24 @@ std::vector<edge_t> SortBuckets(const Buckets& buckets, const EntryKeys& entry_k
     // place or any after it is written, and the key before it is kept aside.
     node_t* written = lists + begin;
     uint32_t previous = ~sorted[0];
-    for (edge_t k = 0; k < end - begin; ++k) {
+    for (Index k = 0; k < end - begin; ++k) {
       const uint32_t key = sorted[k];
       if (key == previous) continue;  // a repeated entry
       previous = key;
       ++degrees[entry_keys.Source(b, key)];
       *written++ = entry_keys.Target(key);
     }
-    distinct[b] = static_cast<edge_t>(written - (lists + begin));
+    distinct[b] = static_cast<Index>(written - (lists + begin));
   }
   return distinct;
 }
 
 // Moves each bucket's distinct targets from its places in `lists` to the
 // lists' final places in `targets`, bucket after bucket.
-void GatherBuckets(const Buckets& buckets, const std::vector<edge_t>& distinct, const node_t* lists,
-                   node_t* targets) {
-  std::vector<edge_t> starts = distinct;
+template <typename Index>
+void GatherBuckets(const Buckets<Index>& buckets, const std::vector<Index>& distinct,
+                   const node_t* lists, node_t* targets) {
+  std::vector<Index> starts = distinct;
   const uint64_t entries = ExclusiveScan(starts.data(), starts.size());
   const unsigned threads = ThreadsFor(entries, grain::kScatterItems);
   const uint64_t chunk =
@@ -218,15 +224,51 @@ constexpr const char* kBuilding = "building the adjacency lists";
 // throughout, beside the pairs and the keys while scattering, the keys, the
 // sort's scratch and each bucket's count of distinct entries while sorting,
 // and the scratch, the counts, their running sums and the `targets` entries
-// of the lists while gathering.
+// of the lists while gathering. Beyond NarrowEntryLimit() entries the places
+// are 64-bit, and the 64-bit offsets are made beside the lengths.
 uint64_t PeakBytes(uint64_t nodes, uint64_t buckets, uint64_t pairs, uint64_t entries,
                    uint64_t targets) {
-  const uint64_t throughout = (nodes + 1) * sizeof(edge_t) + buckets * sizeof(edge_t);
+  const uint64_t place = entries > NarrowEntryLimit() ? sizeof(uint64_t) : sizeof(edge_t);
+  const uint64_t wide_offsets = place == sizeof(edge_t) ? 0 : (nodes + 1) * sizeof(uint64_t);
+  const uint64_t throughout = (nodes + 1) * sizeof(edge_t) + wide_offsets + buckets * place;
   const uint64_t scatter = pairs * sizeof(PairBuffer::Pair) + entries * sizeof(uint32_t);
-  const uint64_t sort = entries * (sizeof(uint32_t) + sizeof(node_t)) + buckets * sizeof(edge_t);
-  const uint64_t gather =
-      entries * sizeof(node_t) + 2 * buckets * sizeof(edge_t) + targets * sizeof(node_t);
+  const uint64_t sort = entries * (sizeof(uint32_t) + sizeof(node_t)) + buckets * place;
+  const uint64_t gather = entries * sizeof(node_t) + 2 * buckets * place + targets * sizeof(node_t);
   return throughout + std::max({scatter, sort, gather});
+}
+
+// The sort and gather of BuildDistinctLists, whose places into the entries'
+// arrays are of type Index; the distinct entries' count of each source in
+// `lengths`.
+template <typename Index>
+void SortAndGather(PairBuffer& pairs, bool both_ways, uint64_t nodes, uint64_t entries,
+                   InMemoryGraph& graph) {
+  const EntryKeys entry_keys(nodes);
+  // The lists' length is known once the repeats are dropped; until then they count none.
+  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, entry_keys.buckets(), pairs.size(), entries, 0));
+  // Small pages: a round fills only the start of each bucket's places.
+  std::vector<uint32_t, DefaultInitAllocator<uint32_t>> keys(entries);
+  const Buckets<Index> buckets =
+      ScatterIntoBuckets<Index>(pairs, both_ways, entry_keys, nodes, keys.data());
+  pairs.clear();
+  // Made once the pairs are gone, so that they are not held beside them.
+  std::vector<edge_t>& lengths = graph.offsets_;
+  lengths.assign(nodes + 1, 0);
+
+  HugePageArray<node_t> lists(entries);
+  const std::vector<Index> distinct =
+      SortBuckets(buckets, entry_keys, keys.data(), lists.data(), lengths.data());
+  decltype(keys)().swap(keys);
+  const uint64_t kept = OffsetsFromLengths(graph.offsets_, graph.wide_offsets_);
+  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, kept));
+  auto& targets = graph.targets_;
+  targets.clear();
+  targets.shrink_to_fit();
+  targets.reserve(kept);
+  // Advised before the gather first touches the pages; resize() leaves them untouched.
+  AdviseHugePages(targets.data(), kept * sizeof(node_t));
+  targets.resize(kept);
+  GatherBuckets(buckets, distinct, lists.data(), targets.data());
 }
 
 }  // namespace
@@ -242,44 +284,21 @@ uint64_t PeakBytes(uint64_t nodes, uint64_t buckets, uint64_t pairs, uint64_t en
 // scratch, then the scratch and the lists.
 void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph) {
   const ScopedPhase phase("cleaning adjacency lists");
-  // Repeats do not count against the limit: the lists keep each entry once.
+  // Repeats are dropped first where they would take the places past 32 bits.
   if ((both_ways ? 2 * pairs.size() : pairs.size()) > kMaxEntries) pairs.Compact();
   // The pair list's capacity past its pairs would be held, uncounted, beside the keys.
   pairs.shrink_to_fit();
   const uint64_t entries = both_ways ? 2 * pairs.size() : pairs.size();
-  CheckEntriesFit(entries);
   CheckNodeArraysFit(nodes, 2 * sizeof(edge_t));
-  const EntryKeys entry_keys(nodes);
-  // The lists' length is known once the repeats are dropped; until then they count none.
-  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, entry_keys.buckets(), pairs.size(), entries, 0));
-  // Small pages: a round fills only the start of each bucket's places.
-  std::vector<uint32_t, DefaultInitAllocator<uint32_t>> keys(entries);
-  const Buckets buckets = ScatterIntoBuckets(pairs, both_ways, entry_keys, nodes, keys.data());
-  pairs.clear();
-  // Made once the pairs are gone, so that they are not held beside them.
-  std::vector<edge_t>& offsets = graph.offsets_;
-  offsets.assign(nodes + 1, 0);
-
-  HugePageArray<node_t> lists(entries);
-  const std::vector<edge_t> distinct =
-      SortBuckets(buckets, entry_keys, keys.data(), lists.data(), offsets.data());
-  decltype(keys)().swap(keys);
-  ExclusiveScan(offsets.data(), nodes + 1);
-  CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, offsets.back()));
-  auto& targets = graph.targets_;
-  targets.clear();
-  targets.shrink_to_fit();
-  targets.reserve(offsets.back());
-  // Advised before the gather first touches the pages; resize() leaves them untouched.
-  AdviseHugePages(targets.data(), offsets.back() * sizeof(node_t));
-  targets.resize(offsets.back());
-  GatherBuckets(buckets, distinct, lists.data(), targets.data());
+  if (entries > NarrowEntryLimit())
+    SortAndGather<uint64_t>(pairs, both_ways, nodes, entries, graph);
+  else
+    SortAndGather<edge_t>(pairs, both_ways, nodes, entries, graph);
   graph.symmetric_ = both_ways;
 }
 
 bool ListsFitInMemory(uint64_t pairs, bool both_ways, uint64_t nodes) {
   const uint64_t entries = both_ways ? 2 * pairs : pairs;
-  if (entries > kMaxEntries) return true;  // refused as they stand
   const uint64_t memory = MemoryForPeak();
   return nodes <= memory / (2 * sizeof(edge_t)) &&
          PeakBytes(nodes, EntryKeys(nodes).buckets(), pairs, entries, 0) <= memory;

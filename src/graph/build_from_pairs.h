@@ -11,8 +11,9 @@
 
 // The lists of a graph of `nodes` nodes holding, for each pair (s, t), t in
 // the list of s (and with `both_ways` s in the list of t too), every list
-// strictly ascending (repeats dropped). The pairs are consumed. Refuses more
-// entries than a graph holds and node arrays that cannot fit in memory.
+// strictly ascending (repeats dropped), with 64-bit offsets for more entries
+// than NarrowEntryLimit(). The pairs are consumed. Refuses node arrays that
+// cannot fit in memory.
 void BuildDistinctLists(PairBuffer& pairs, bool both_ways, uint64_t nodes, InMemoryGraph& graph);
 
 // The graph of the pairs sorted by source, then target, with repeats dropped:
@@ -28,9 +29,7 @@ std::unique_ptr<InMemoryGraph> BuildGraphFromPairs(PairBuffer& pairs, bool both_
 std::unique_ptr<InMemoryGraph> BuildGraphOfNodes(PairBuffer& pairs, bool both_ways, uint64_t nodes,
                                                  const std::string& cleaning_name);
 
-// Whether BuildDistinctLists would find room for the lists of `pairs` pairs,
-// those of a graph of more entries than a graph holds aside (they are
-// refused as such).
+// Whether BuildDistinctLists would find room for the lists of `pairs` pairs.
 bool ListsFitInMemory(uint64_t pairs, bool both_ways, uint64_t nodes);
 
 // The construction phases that follow the cleaning once the lists are

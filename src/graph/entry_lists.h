@@ -5,16 +5,23 @@
 // long list does not hold up the rest. Owns nothing.
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "graph/graph.h"
+#include "graph/with_offsets.h"
 #include "util/span.h"
 
-class EntryLists {
+// Offset is the width of the graph's offsets (graph/with_offsets.h).
+template <typename Offset>
+class EntryListsOf {
  public:
-  explicit EntryLists(const Graph& graph)
-      : offsets_(graph.offset_data().data()),
-        targets_(graph.edge_data().data()),
-        nodes_(graph.size()) {}
+  explicit EntryListsOf(const Graph& graph)
+      : EntryListsOf(OffsetsOfWidth<Offset>(graph), graph.edge_data().data()) {}
+  // The lists of n + 1 offsets, n = offsets.size() - 1.
+  EntryListsOf(Span<Offset> offsets, const node_t* targets)
+      : offsets_(offsets.data()), targets_(targets), nodes_(offsets.size() - 1) {
+    if (offsets.empty()) throw std::logic_error("entry lists read at the wrong offset width");
+  }
 
   uint64_t nodes() const { return nodes_; }
   uint64_t entries() const { return nodes_ == 0 ? 0 : offsets_[nodes_]; }
@@ -36,16 +43,17 @@ class EntryLists {
   void ForEachEntry(uint64_t begin, uint64_t end, const Visit& visit) const;
 
  private:
-  const edge_t* offsets_;
+  const Offset* offsets_;
   const node_t* targets_;
   uint64_t nodes_;
 };
 
 // The nodes of entries met in ascending order from a first one: one binary
 // search, then a step per list passed.
-class NodeCursor {
+template <typename Offset>
+class NodeCursorOf {
  public:
-  NodeCursor(const EntryLists& lists, uint64_t first)
+  NodeCursorOf(const EntryListsOf<Offset>& lists, uint64_t first)
       : lists_(lists), node_(first < lists.entries() ? lists.NodeOfEntry(first) : 0) {}
 
   // The node of entry k, k not below the entry asked for before.
@@ -55,12 +63,13 @@ class NodeCursor {
   }
 
  private:
-  const EntryLists& lists_;
+  const EntryListsOf<Offset>& lists_;
   uint64_t node_;
 };
 
+template <typename Offset>
 template <typename Visit>
-void EntryLists::ForEachEntry(uint64_t begin, uint64_t end, const Visit& visit) const {
-  NodeCursor cursor(*this, begin);
+void EntryListsOf<Offset>::ForEachEntry(uint64_t begin, uint64_t end, const Visit& visit) const {
+  NodeCursorOf<Offset> cursor(*this, begin);
   for (uint64_t k = begin; k < end; ++k) visit(cursor.NodeOf(k), k, targets_[k]);
 }

@@ -65,7 +65,16 @@ bool IsGraphMember(const std::string& path) {
 }
 
 const bool member_rule_set = (SetGraphMemberRule(IsGraphMember), true);
+
+uint64_t entry_limit_for_testing = 0;
+
 }  // namespace
+
+uint64_t NarrowEntryLimit() {
+  return entry_limit_for_testing != 0 ? entry_limit_for_testing : kMaxEntries;
+}
+
+void SetEntryLimitForTesting(uint64_t entries) { entry_limit_for_testing = entries; }
 
 std::unique_ptr<Graph> Graph::Read(int options) {
   const ScopedPhase phase("reading the graph");

@@ -16,8 +16,16 @@ using edge_t = uint32_t;
 
 // The largest node id a graph can hold: its node count must fit in 32 bits.
 constexpr uint64_t kMaxNodeId = 0xFFFFFFFEull;
-// The most adjacency entries a graph can hold: offsets are 32 bits.
+// The most adjacency entries that 32-bit offsets hold; a graph of more keeps
+// 64-bit ones (wide_offset_data()).
 constexpr uint64_t kMaxEntries = 0xFFFFFFFFull;
+
+// The most entries a graph keeps with 32-bit offsets and a bin file is
+// written with: kMaxEntries, or the lower number of a test, so that small
+// graphs take the paths of 64-bit offsets.
+uint64_t NarrowEntryLimit();
+// 0 restores kMaxEntries.
+void SetEntryLimitForTesting(uint64_t entries);
 
 class IdMap;
 
@@ -47,12 +55,17 @@ class Graph {
   virtual node_t size() const = 0;
   virtual node_t degree(uint64_t i) const = 0;
   virtual Span<node_t> neighs(uint64_t i) const = 0;
+  // The N + 1 offsets of a graph of at most NarrowEntryLimit() entries; empty
+  // for a graph of more, whose offsets are wide_offset_data(). WithOffsets
+  // (graph/with_offsets.h) hands a kernel the one that is filled.
   virtual Span<edge_t> offset_data() const = 0;
+  virtual Span<uint64_t> wide_offset_data() const { return {}; }
+  bool HasWideOffsets() const { return !wide_offset_data().empty(); }
   virtual Span<node_t> edge_data() const = 0;
   // True when the lists are known to hold every entry v of u's list as an
   // entry u of v's list, every target below size(): lists built both ways.
   virtual bool ListsAreSymmetric() const { return false; }
-  edge_t edges() const { return static_cast<edge_t>(edge_data().size()); }
+  uint64_t edges() const { return edge_data().size(); }
   // Null unless the graph was built from records.
   virtual const RecordCounts* record_counts() const { return nullptr; }
   // The original ids or names of a graph read with --compact or --names; null

@@ -7,12 +7,6 @@ void ThrowNodeIdTooLarge(uint64_t id) {
                            std::to_string(kMaxNodeId) + ")");
 }
 
-void CheckEntriesFit(uint64_t entries) {
-  if (entries > kMaxEntries)
-    throw std::runtime_error("Too many adjacency entries: " + std::to_string(entries) +
-                             " (a graph holds at most " + std::to_string(kMaxEntries) + ")");
-}
-
 std::string NotStrictlyAscending(uint64_t node) {
   return "Adjacency list of node " + std::to_string(node) + " is not strictly ascending";
 }

@@ -19,10 +19,6 @@ inline void CheckNodeId(uint64_t id) {
   if (id > kMaxNodeId) ThrowNodeIdTooLarge(id);
 }
 
-// Refuses more adjacency entries than 32-bit offsets can address:
-// "Too many adjacency entries: ...".
-void CheckEntriesFit(uint64_t entries);
-
 // The refusal of a list that the intersection kernels and the drawing cannot
 // use, one with a repeated or a descending entry: "Adjacency list of node 7 is
 // not strictly ascending".

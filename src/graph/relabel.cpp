@@ -7,6 +7,7 @@
 
 #include "graph/entry_lists.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/first_error.h"
 #include "util/phase.h"
@@ -32,19 +33,15 @@ std::string PermutationTooShort(uint64_t labels, uint64_t nodes) {
          std::to_string(nodes) + " nodes";
 }
 
+namespace {
+
 // A failing range keeps the count of the entries it relabelled before its
 // failure; the counts are reported in range order up to the first failing
 // range, whose error is then the one a single loop over the lists meets.
-template <typename Label>
-uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
-                      uint64_t range_length) {
-  const ScopedPhase phase("relabelling edges");
-  const node_t n = graph.size();
-  if (labels.size() < n) throw std::runtime_error(PermutationTooShort(labels.size(), n));
-  pairs.reserve(graph.edges());
-  ProgressReporter progress("Creating new edges");
-  if (n == 0) return 0;
-  const EntryLists lists(graph);
+template <typename Offset, typename Label>
+uint64_t RelabelLists(const EntryListsOf<Offset>& lists, Span<Label> labels, PairBuffer& pairs,
+                      uint64_t range_length, ProgressReporter& progress) {
+  const node_t n = static_cast<node_t>(lists.nodes());
   const uint64_t first = lists.Begin(0), end = lists.entries();
   PairBuffer::Pair* const out = pairs.append_uninitialized(end - first);
   const uint64_t ranges = (end - first + range_length - 1) / range_length;
@@ -57,7 +54,7 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
     error.Run(r, [&] {
       uint64_t k = begin;
       try {
-        NodeCursor cursor(lists, begin);
+        NodeCursorOf cursor(lists, begin);
         uint64_t i = cursor.NodeOf(begin);
         node_t a = LabelOf(labels, i);
         for (; k < stop; ++k) {
@@ -83,6 +80,23 @@ uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
     if (done[r] < std::min(end - first - r * range_length, range_length)) error.Rethrow();
   }
   return max_label;
+}
+
+}  // namespace
+
+template <typename Label>
+uint64_t RelabelEdges(const Graph& graph, Span<Label> labels, PairBuffer& pairs,
+                      uint64_t range_length) {
+  const ScopedPhase phase("relabelling edges");
+  const node_t n = graph.size();
+  if (labels.size() < n) throw std::runtime_error(PermutationTooShort(labels.size(), n));
+  pairs.reserve(graph.edges());
+  ProgressReporter progress("Creating new edges");
+  if (n == 0) return 0;
+  return WithOffsets(graph, [&](auto offsets) {
+    return RelabelLists(EntryListsOf(offsets, graph.edge_data().data()), labels, pairs,
+                        range_length, progress);
+  });
 }
 
 template uint64_t RelabelEdges<node_t>(const Graph&, Span<node_t>, PairBuffer&, uint64_t);

@@ -15,7 +15,6 @@
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
 #include "io/progress.h"
-#include "util/exclusive_scan.h"
 #include "util/first_error.h"
 #include "util/grains.h"
 #include "util/memory_available.h"
@@ -257,7 +256,6 @@ std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes
       std::memmove(targets + entries, targets + place[r], written[r] * sizeof(node_t));
     entries += written[r];
   }
-  CheckEntriesFit(entries);
-  ExclusiveScan(degrees, nodes + 1);
+  OffsetsFromLengths(graph->offsets_, graph->wide_offsets_);
   return graph;
 }

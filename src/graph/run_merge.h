@@ -39,6 +39,6 @@ class RunMergedGraph : public OffsetsAndTargets {
 // The graph of `nodes` nodes whose lists hold, for every pair (s, t) of the
 // runs, t in the list of s, each list strictly ascending; every end of a pair
 // is below `nodes`. Reported as "Merging sorted runs", a step an entry.
-// Refuses more entries than a graph holds and offsets that cannot fit in
-// memory.
+// Refuses offsets that cannot fit in memory. The offsets are 64-bit for more
+// entries than NarrowEntryLimit().
 std::unique_ptr<RunMergedGraph> MergeRuns(const SortedRuns& runs, uint64_t nodes);

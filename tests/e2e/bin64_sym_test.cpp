@@ -200,11 +200,9 @@ TEST(Bin64AndSym, RefuseFilesThatAreNotWholeGraphs) {
         {"an offset beyond 32 bits",
          {tag, 0, 2, 0, 0, 0, 1, 1, 0, 1},
          corrupt + "offset 1 is above the last offset (1)"},
-        {"more entries than a graph holds",
+        {"entries beyond 32-bit offsets, their targets missing",
          {tag, 0, 1, 0, 0, 0, 1},
-         path + ": the " + format +
-             " file holds 4294967296 adjacency entries, and this version of sgraph does not read "
-             "graphs of more than 4294967295 entries yet"},
+         truncated + "1 nodes and 4294967296 targets need 17179869212 bytes, the file has 28"},
     };
     for (const auto& c : cases) {
       WriteFile(path, Words(c.words));

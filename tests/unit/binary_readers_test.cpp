@@ -12,6 +12,7 @@
 #include "formats/csr_layout.h"
 #include "graph/graph.h"
 #include "graph/in_memory_graph.h"
+#include "scoped_entry_limit.h"
 #include "scoped_flags.h"
 #include "temp_dir.h"
 #include "words.h"
@@ -163,16 +164,17 @@ std::string WriteAs(const std::string& format, const Lists& lists, const std::st
   return ErrorOf([&] { Graph::Writers().at(format)(&graph); });
 }
 
-// No graph in memory has more entries than 32-bit offsets hold, so a lower
-// limit stands in for 2^32 - 1: the refusal comes before the output is
-// opened, and bin64 writes the same graph.
+// A lower limit stands in for 2^32 - 1: the refusal comes before the output
+// is opened, and bin64 writes the same graph.
 TEST(CsrWriter, BinRefusesMoreEntriesThanItsOffsetsHoldAndNamesBin64) {
   TempDir dir;
   WriteFile(dir / "g.bin", "old");
-  SetBinEntryLimitForTesting(3);
-  const std::string error = WriteAs("bin", kOneEnd, dir / "g.bin");
-  const std::string wide = WriteAs("bin64", kOneEnd, dir / "g.bin64");
-  SetBinEntryLimitForTesting(0);
+  std::string error, wide;
+  {
+    const ScopedEntryLimit limit(3);
+    error = WriteAs("bin", kOneEnd, dir / "g.bin");
+    wide = WriteAs("bin64", kOneEnd, dir / "g.bin64");
+  }
   EXPECT_EQ(error,
             "Too many adjacency entries for the bin format: 4 (its offsets hold at most 3)\n" +
                 dir / "g.bin" +

@@ -80,19 +80,12 @@ inline void SplitStandardError(const std::string& text, CommandRun& run) {
   }
 }
 
-}  // namespace command_harness
-
-// `args` start with the sub-command's name. A command's option variables live
-// as long as the process, so a run gives every option it depends on.
-inline CommandRun RunCommandOn(const InMemoryGraph& graph, const std::vector<std::string>& args) {
-  CommandRun run;
-  command_harness::Current() = {&graph, &run};
-  const command_harness::ScopedFormat format;
+// Runs the words as the command line after "--threads N" (the thread count
+// of the test stays: the command line would set its own), capturing standard
+// error into `run`.
+inline void RunWords(const std::vector<std::string>& args, CommandRun& run) {
   const ScopedFlags scoped;
-  // The thread count of the test stays: the command line would set its own.
-  std::vector<std::string> words = {"--threads",       std::to_string(ThreadCount()),
-                                    "--input-format",  command_harness::kFormatName,
-                                    "--output-format", command_harness::kFormatName};
+  std::vector<std::string> words = {"--threads", std::to_string(ThreadCount())};
   words.insert(words.end(), args.begin(), args.end());
   testing::internal::CaptureStderr();
   try {
@@ -101,6 +94,28 @@ inline CommandRun RunCommandOn(const InMemoryGraph& graph, const std::vector<std
     run.error = e.what();
   }
   command_harness::SplitStandardError(testing::internal::GetCapturedStderr(), run);
+}
+
+}  // namespace command_harness
+
+// `args` start with the sub-command's name. A command's option variables live
+// as long as the process, so a run gives every option it depends on.
+inline CommandRun RunCommandOn(const InMemoryGraph& graph, const std::vector<std::string>& args) {
+  CommandRun run;
+  command_harness::Current() = {&graph, &run};
+  const command_harness::ScopedFormat format;
+  std::vector<std::string> words = {"--input-format", command_harness::kFormatName,
+                                    "--output-format", command_harness::kFormatName};
+  words.insert(words.end(), args.begin(), args.end());
+  command_harness::RunWords(words, run);
   command_harness::Current() = {};
+  return run;
+}
+
+// The whole command line `args` (global options, files, the sub-command) run
+// in this process, on files: for the tests that set test-only limits.
+inline CommandRun RunCommandLineHere(const std::vector<std::string>& args) {
+  CommandRun run;
+  command_harness::RunWords(args, run);
   return run;
 }

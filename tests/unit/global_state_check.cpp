@@ -25,6 +25,7 @@ class GlobalStateCheck : public testing::EmptyTestEventListener {
               "")
         << test.name() << " left global options set";
     EXPECT_EQ(FormatNames(), formats_) << test.name() << " left the format registry changed";
+    EXPECT_EQ(NarrowEntryLimit(), kMaxEntries) << test.name() << " left the entry limit lowered";
   }
   std::set<std::string> formats_;
 };
