@@ -145,6 +145,46 @@ TEST(DegeneracyOrder, MatchesTheBucketListsOnRandomGraphs) {
   }
 }
 
+// Graphs of thousands of nodes, whose buckets run over many blocks: ties
+// everywhere (every node of one degree, leaves of stars, a grid), and random
+// ones with hubs or without.
+TEST(DegeneracyOrder, MatchesTheBucketListsOnLargeTieHeavyAndSkewedGraphs) {
+  std::mt19937_64 random(31);
+  Edges circulant, stars, grid;
+  for (node_t i = 0; i < 3000; ++i)
+    for (node_t k = 1; k <= 4; ++k) circulant.emplace_back(i, (i + k) % 3000);
+  for (node_t hub = 0; hub < 3000; hub += 500)
+    for (node_t leaf = hub + 1; leaf < hub + 500; ++leaf) stars.emplace_back(hub, leaf);
+  stars.emplace_back(0, 500);
+  for (node_t r = 0; r < 60; ++r)
+    for (node_t c = 0; c < 60; ++c) {
+      if (c + 1 < 60) grid.emplace_back(r * 60 + c, r * 60 + c + 1);
+      if (r + 1 < 60) grid.emplace_back(r * 60 + c, (r + 1) * 60 + c);
+    }
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+  } cases[] = {
+      {"circulant of degree 8", 3000, circulant},
+      {"stars", 3000, stars},
+      {"grid", 3600, grid},
+      {"skewed", 5000, RandomEdges(random, 5000, 30000, true)},
+      {"uniform", 5000, RandomEdges(random, 5000, 40000, false)},
+  };
+  for (const auto& c : cases) {
+    Lists lists = SymmetricLists(c.nodes, c.edges);
+    for (int shuffled = 0; shuffled < 2; ++shuffled) {
+      if (shuffled)
+        for (auto& list : lists) std::shuffle(list.begin(), list.end(), random);
+      const DegeneracyOrder expected = ReferencePeel(lists);
+      const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+      EXPECT_EQ(peeling.order, expected.order) << c.what;
+      EXPECT_EQ(peeling.core_values, expected.core_values) << c.what;
+    }
+  }
+}
+
 TEST(DegeneracyOrder, DenseGraphsReachHighCores) {
   std::mt19937_64 random(7);
   for (const node_t nodes : {30u, 64u}) {
