@@ -14,8 +14,8 @@
 
 namespace {
 
-// How many list entries ahead a neighbour's place is fetched.
-constexpr uint64_t kFetchAhead = 8;
+// How many entries of a list are sorted out at a time.
+constexpr uint64_t kBatch = 64;
 
 struct Degrees {
   node_t max = 0;
@@ -67,8 +67,12 @@ namespace {
 
 constexpr node_t kNoBucket = 0xFFFFFFFF;
 
-// The start of x's list, on its way into the cache.
-void FetchList(const Graph& graph, node_t x) { __builtin_prefetch(graph.neighs(x).data()); }
+// The first lines of x's list, on their way into the cache.
+void FetchList(const Graph& graph, node_t x) {
+  const Span<node_t> list = graph.neighs(x);
+  __builtin_prefetch(list.data());
+  if (list.size() > 1) __builtin_prefetch(list.data() + std::min<uint64_t>(list.size() - 1, 31));
+}
 
 // Every node in the bucket of its degree, or above `last` in none.
 void FillBuckets(std::optional<DegreeBuckets>& buckets, const Graph& graph, node_t last,
@@ -86,6 +90,8 @@ bool Peel(const Graph& graph, DegreeBuckets& buckets, uint64_t tick_from, Degene
   const node_t last = buckets.Last();
   node_t start = 0;  // no bucket below it holds a node
   node_t core = 0;
+  node_t batch[kBatch];  // the neighbours not yet removed among the entries at hand
+  const auto offsets = graph.offset_data();
   for (node_t step = 0; step < n; ++step) {
     node_t j = start;
     while (j <= last && buckets.Empty(j)) ++j;
@@ -108,28 +114,35 @@ bool Peel(const Graph& graph, DegreeBuckets& buckets, uint64_t tick_from, Degene
       ahead_bucket = j;
       FetchList(graph, buckets.Back(j));
     }
-    for (uint64_t i = 0; i < list.size(); ++i) {
-      // The neighbours come in no useful order: the places of those not yet
-      // removed are fetched a few entries ahead.
-      if (i + 2 * kFetchAhead < list.size()) {
-        const node_t ahead = list[i + 2 * kFetchAhead];
-        if (ahead < n && !buckets.Removed(ahead)) buckets.Prefetch(ahead);
+    for (uint64_t from = 0; from < list.size(); from += kBatch) {
+      // The neighbours come in no useful order: those not yet removed are
+      // sorted out first, without a branch to mispredict, and their places
+      // fetched together, with the ends of their lists, which the next step
+      // reads for the one of them that it takes.
+      const uint64_t to = std::min(from + kBatch, uint64_t{list.size()});
+      uint64_t live = 0;
+      uint64_t end = from;
+      for (; end < to && list[end] < n; ++end) {
+        batch[live] = list[end];
+        live += !buckets.Removed(list[end]);
       }
-      if (i + kFetchAhead < list.size()) {
-        const node_t ahead = list[i + kFetchAhead];
-        if (ahead < n && !buckets.Removed(ahead)) buckets.PrefetchSlots(ahead);
+      for (uint64_t k = 0; k < live; ++k) {
+        buckets.Prefetch(batch[k]);
+        __builtin_prefetch(offsets.data() + batch[k]);
       }
-      const node_t x = list[i];
-      CheckNeighbour(u, x, n);
-      if (buckets.Removed(x)) continue;
-      const node_t v = buckets.Degree(x);
-      if (v == 0) ThrowNotSymmetric(u, x);
-      buckets.Lower(x, v);
-      next_start = std::min(next_start, v - 1);
-      if (v - 1 <= ahead_bucket) {
-        ahead_bucket = v - 1;
-        FetchList(graph, x);
+      for (uint64_t k = 0; k < live; ++k) {
+        const node_t x = batch[k];
+        const node_t v = buckets.Degree(x);
+        if (v == 0) ThrowNotSymmetric(u, x);
+        buckets.Lower(x, v);
+        next_start = std::min(next_start, v - 1);
+        if (v - 1 <= ahead_bucket) {
+          ahead_bucket = v - 1;
+          FetchList(graph, x);
+        }
       }
+      // Checked where the entries before it were lowered, as in list order.
+      if (end < to) CheckNeighbour(u, list[end], n);
     }
     if (step >= tick_from) progress.tick();
     start = next_start;

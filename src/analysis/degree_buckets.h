@@ -72,13 +72,6 @@ class DegreeBuckets {
 
   // The place of x on its way into the cache.
   void Prefetch(node_t x) const { __builtin_prefetch(&places_.data()[x]); }
-  // Once x's place is in the cache: the slots that lowering x writes.
-  void PrefetchSlots(node_t x) const {
-    const Place place = places_.data()[x];
-    if (place.degree > last_) return;
-    __builtin_prefetch(&slots_.data()[place.slot]);
-    __builtin_prefetch(&slots_.data()[back_[place.degree]]);
-  }
 
  private:
   static constexpr node_t kNoSlot = 0xFFFFFFFF;

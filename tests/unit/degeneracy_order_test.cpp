@@ -224,6 +224,11 @@ TEST(DegeneracyOrder, RefusesListsThatWouldIndexPastItsTables) {
       {"a neighbour listed more often than it lists back",
        {{1, 1}, {3}, {0}, {}, {}},
        "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
+      // Removing 3 and 2 lowers 0 to degree 1, after 1: the fault met first in
+      // 0's list is the second 1, before the 10.
+      {"a neighbour listed twice before a target beyond the graph",
+       {{1, 1, 10}, {5}, {0}, {0}, {}, {}, {}, {}, {}, {}},
+       "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.lists), c.message) << c.what;
 }
