@@ -43,32 +43,31 @@ DegreeBuckets::DegreeBuckets(const Graph& graph, node_t last, uint64_t entries, 
       places_(graph.size()),
       slots_(PoolBlocks(graph.size(), last, entries, shift) << shift),
       link_(PoolBlocks(graph.size(), last, entries, shift)),
-      back_(uint64_t{last} + 1, kNoSlot),
+      back_(uint64_t{last} + 1, 0),
       removed_((uint64_t{graph.size()} + 63) / 64, 0) {
   const node_t n = graph.size();
   Place* places = places_.data();
-  // The size of each bucket, then the slot its next entry goes to.
-  std::vector<node_t> next_slot(uint64_t{last} + 1, 0);
+  // back_ holds the size of each bucket, then the slot of its back entry as
+  // it fills up (one below its first slot, modulo 2^32, while it is empty).
   for (node_t i = 0; i < n; ++i) {
     const node_t d = graph.degree(i);
     places[i] = Place{d, kNoSlot};
-    if (d <= last) ++next_slot[d];
+    if (d <= last) ++back_[d];
   }
   uint64_t block = 0;
   for (uint64_t d = 0; d <= last; ++d) {
-    const uint64_t size = next_slot[d];
+    const uint64_t size = back_[d];
     const uint64_t blocks = (size + mask_) >> shift;
     for (uint64_t b = 0; b < blocks; ++b)
       link_[block + b] = b == 0 ? kNoSlot : static_cast<node_t>(block + b - 1);
-    next_slot[d] = static_cast<node_t>(block << shift);
-    if (size > 0) back_[d] = static_cast<node_t>((block << shift) + size - 1);
+    back_[d] = size == 0 ? kNoSlot : static_cast<node_t>((block << shift) - 1);
     block += blocks;
   }
   node_t* slots = slots_.data();
   for (node_t i = 0; i < n; ++i) {
     const node_t d = places[i].degree;
     if (d > last) continue;
-    const node_t slot = next_slot[d]++;
+    const node_t slot = ++back_[d];
     slots[slot] = i;
     places[i].slot = slot;
   }
