@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "analysis/degree_buckets.h"
 #include "graph/memory_limit.h"
@@ -65,6 +64,7 @@ constexpr uint64_t kBucketBytesPerNode = 4 * sizeof(node_t);
 
 namespace {
 
+// No bucket known to hold the next step's node yet.
 constexpr node_t kNoBucket = 0xFFFFFFFF;
 
 // The first lines of x's list, on their way into the cache.
