@@ -145,6 +145,46 @@ TEST(DegeneracyOrder, MatchesTheBucketListsOnRandomGraphs) {
   }
 }
 
+// Graphs of thousands of nodes, whose buckets run over many blocks: ties
+// everywhere (every node of one degree, leaves of stars, a grid), and random
+// ones with hubs or without.
+TEST(DegeneracyOrder, MatchesTheBucketListsOnLargeTieHeavyAndSkewedGraphs) {
+  std::mt19937_64 random(31);
+  Edges circulant, stars, grid;
+  for (node_t i = 0; i < 3000; ++i)
+    for (node_t k = 1; k <= 4; ++k) circulant.emplace_back(i, (i + k) % 3000);
+  for (node_t hub = 0; hub < 3000; hub += 500)
+    for (node_t leaf = hub + 1; leaf < hub + 500; ++leaf) stars.emplace_back(hub, leaf);
+  stars.emplace_back(0, 500);
+  for (node_t r = 0; r < 60; ++r)
+    for (node_t c = 0; c < 60; ++c) {
+      if (c + 1 < 60) grid.emplace_back(r * 60 + c, r * 60 + c + 1);
+      if (r + 1 < 60) grid.emplace_back(r * 60 + c, (r + 1) * 60 + c);
+    }
+  const struct {
+    const char* what;
+    node_t nodes;
+    Edges edges;
+  } cases[] = {
+      {"circulant of degree 8", 3000, circulant},
+      {"stars", 3000, stars},
+      {"grid", 3600, grid},
+      {"skewed", 5000, RandomEdges(random, 5000, 30000, true)},
+      {"uniform", 5000, RandomEdges(random, 5000, 40000, false)},
+  };
+  for (const auto& c : cases) {
+    Lists lists = SymmetricLists(c.nodes, c.edges);
+    for (int shuffled = 0; shuffled < 2; ++shuffled) {
+      if (shuffled)
+        for (auto& list : lists) std::shuffle(list.begin(), list.end(), random);
+      const DegeneracyOrder expected = ReferencePeel(lists);
+      const DegeneracyOrder peeling = ComputeDegeneracyOrder(FromLists(lists));
+      EXPECT_EQ(peeling.order, expected.order) << c.what;
+      EXPECT_EQ(peeling.core_values, expected.core_values) << c.what;
+    }
+  }
+}
+
 TEST(DegeneracyOrder, DenseGraphsReachHighCores) {
   std::mt19937_64 random(7);
   for (const node_t nodes : {30u, 64u}) {
@@ -183,6 +223,11 @@ TEST(DegeneracyOrder, RefusesListsThatWouldIndexPastItsTables) {
       // Removing 2 lowers 0 to degree 1; then 0 goes before 1 and lowers it twice.
       {"a neighbour listed more often than it lists back",
        {{1, 1}, {3}, {0}, {}, {}},
+       "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
+      // Removing 3 and 2 lowers 0 to degree 1, after 1: the fault met first in
+      // 0's list is the second 1, before the 10.
+      {"a neighbour listed twice before a target beyond the graph",
+       {{1, 1, 10}, {5}, {0}, {0}, {}, {}, {}, {}, {}, {}},
        "Adjacency lists not symmetric: node 0 lists 1, which has no neighbour left"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.lists), c.message) << c.what;

@@ -215,7 +215,7 @@ TEST(CheckPeakFits, EveryKernelCountsTheGraphBesideItsOwnArrays) {
       {[&] { CountTrianglesByMerge(graph); }, "counting the triangles of 513 nodes needs 1056784"},
       {[&] { ComputeCoreNumbers(graph); }, "computing the core numbers of 513 nodes needs 1058836"},
       {[&] { ComputeDegeneracyOrder(graph); },
-       "computing the degeneracy order of 513 nodes needs 1064992"},
+       "computing the degeneracy order of 513 nodes needs 1097896"},
       {[&] { LayOut(Span<uint64_t>(order.data(), order.size()), 513, graph.HeldBytes()); },
        "computing the layout of 513 nodes needs 1067557"},
   };
