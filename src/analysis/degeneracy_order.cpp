@@ -8,6 +8,7 @@
 #include "analysis/degree_buckets.h"
 #include "graph/memory_limit.h"
 #include "graph/node_checks.h"
+#include "graph/with_offsets.h"
 #include "io/progress.h"
 #include "util/phase.h"
 
@@ -84,14 +85,14 @@ void FillBuckets(std::optional<DegreeBuckets>& buckets, const Graph& graph, node
 // The peel on buckets for the degrees 0 to `last`; false, with the steps up to
 // the first that needed a bucket above `last` done, if one did, which no lists
 // of a simple graph do (see RemovalDegreeBound). Ticks from step `tick_from`.
-bool Peel(const Graph& graph, DegreeBuckets& buckets, uint64_t tick_from, DegeneracyOrder& result,
-          uint64_t& steps, ProgressReporter& progress) {
+template <typename Offset>
+bool Peel(const Graph& graph, Span<Offset> offsets, DegreeBuckets& buckets, uint64_t tick_from,
+          DegeneracyOrder& result, uint64_t& steps, ProgressReporter& progress) {
   const node_t n = graph.size();
   const node_t last = buckets.Last();
   node_t start = 0;  // no bucket below it holds a node
   node_t core = 0;
   node_t batch[kBatch];  // the neighbours not yet removed among the entries at hand
-  const auto offsets = graph.offset_data();
   for (node_t step = 0; step < n; ++step) {
     node_t j = start;
     while (j <= last && buckets.Empty(j)) ++j;
@@ -177,10 +178,12 @@ DegeneracyOrder ComputeDegeneracyOrder(const Graph& graph) {
   uint64_t steps = 0;
   // Lists of no simple graph may outgrow the bound: then the peel starts again
   // with every bucket, and ticks from where it stopped.
-  if (!Peel(graph, *buckets, 0, result, steps, progress)) {
-    FillBuckets(buckets, graph, degrees.max, degrees.sum);
-    Peel(graph, *buckets, steps, result, steps, progress);
-  }
+  WithOffsets(graph, [&](auto offsets) {
+    if (!Peel(graph, offsets, *buckets, 0, result, steps, progress)) {
+      FillBuckets(buckets, graph, degrees.max, degrees.sum);
+      Peel(graph, offsets, *buckets, steps, result, steps, progress);
+    }
+  });
   return result;
 }
 
