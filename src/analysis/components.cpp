@@ -23,6 +23,11 @@ constexpr uint64_t kSampledEntries = 1;
 
 constexpr uint64_t kNoEntry = ~uint64_t{0};
 
+// Up to this many threads the lists are linked in order on one: the parallel
+// linking's first round and its flattening cost more than a second thread
+// saves (rmat20: 37 ms in order, 50 ms on two threads, 33 ms on four).
+constexpr unsigned kMostThreadsInListOrder = 2;
+
 // Union by the smaller root on a parent array that the threads share: a root
 // is its own parent and every other node's parent lies below it, so a tree's
 // root is its smallest node. A node's parent only ever moves up its tree (to
@@ -145,13 +150,61 @@ void FlattenAll(const Forest& forest, uint64_t n) {
                [&](uint64_t, uint64_t begin, uint64_t end) { forest.Flatten(begin, end); });
 }
 
-}  // namespace
+// The root of x's tree on one thread, the path halved on the way.
+node_t FindInOrder(node_t* parent, node_t x) {
+  while (parent[x] != x) {
+    const node_t grand = parent[parent[x]];
+    parent[x] = grand;
+    x = grand;
+  }
+  return x;
+}
 
-namespace {
+// One thread's union by the smaller root, over the lists in order with plain
+// reads and writes. A node's root is found once for its list and follows the
+// links its entries make. Most entries name a node that an earlier list hung
+// straight under that root (on rmat20 96 %): one read of a parent, taken from
+// the cache since it is fetched a few entries ahead, and no find.
+template <typename Lists>
+void LinkInListOrder(const Lists& lists, node_t* parent, FirstEntryBeyond& beyond,
+                     ProgressReporter& progress) {
+  constexpr uint64_t kFetchAhead = 32;
+  const uint64_t n = lists.nodes();
+  const uint64_t entries = lists.entries();
+  for (uint64_t begin = 0; begin < n; begin += grain::kComponentNodes) {
+    const uint64_t end = std::min(n, begin + grain::kComponentNodes);
+    for (uint64_t u = begin; u < end; ++u) {
+      node_t root = FindInOrder(parent, static_cast<node_t>(u));
+      for (uint64_t k = lists.Begin(u); k < lists.End(u); ++k) {
+        if (k + kFetchAhead < entries)
+          __builtin_prefetch(parent + std::min<uint64_t>(lists.Target(k + kFetchAhead), n - 1));
+        const node_t v = lists.Target(k);
+        if (v <= u) continue;
+        if (v >= n) {
+          beyond.Note(k, u, v);
+          continue;
+        }
+        if (parent[v] == root) continue;
+        const node_t other = FindInOrder(parent, v);
+        if (other < root) {
+          parent[root] = other;
+          root = other;
+        } else if (other > root) {
+          parent[other] = root;
+        }
+      }
+    }
+    progress.advance(end - begin);
+  }
+  // Every parent lies below its node, so in ascending order a node's parent
+  // already names its root.
+  for (uint64_t x = 0; x < n; ++x) parent[x] = parent[parent[x]];
+}
 
-// The sampled entries first, round by round, each round's trees flattened;
-// then every other entry in ranges of entries, so that a hub's long list is
-// shared out; then the trees flattened, each node's parent its root.
+// On one or two threads the lists in order on one. On more, the sampled
+// entries first, round by round, each round's trees flattened; then every
+// other entry in ranges of entries, so that a hub's long list is shared out;
+// then the trees flattened, each node's parent its root.
 template <typename Offset>
 std::vector<node_t> ComponentIdsOf(const Graph& graph, Span<Offset> offsets) {
   const ScopedPhase phase("finding connected components");
@@ -164,8 +217,14 @@ std::vector<node_t> ComponentIdsOf(const Graph& graph, Span<Offset> offsets) {
   ForEachBlock(n, grain::kComponentNodes, [&](uint64_t, uint64_t begin, uint64_t end) {
     for (uint64_t x = begin; x < end; ++x) parent[x] = static_cast<node_t>(x);
   });
-  const Forest forest(parent.data());
   const EntryListsOf lists(offsets, graph.edge_data().data());
+  if (ThreadsFor(n + lists.entries(), grain::kComponentEntries) <= kMostThreadsInListOrder) {
+    FirstEntryBeyond beyond;
+    LinkInListOrder(lists, parent.data(), beyond, progress);
+    beyond.Refuse(n);
+    return parent;
+  }
+  const Forest forest(parent.data());
   EntryLinker linker(forest, n, graph.edge_data().data());
   for (uint64_t round = 0; round < kSampledEntries; ++round) {
     ForEachBlock(n, grain::kComponentNodes, [&](uint64_t, uint64_t begin, uint64_t end) {

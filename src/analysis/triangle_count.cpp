@@ -3,6 +3,9 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +17,6 @@
 #include "graph/node_checks.h"
 #include "graph/with_offsets.h"
 #include "io/progress.h"
-#include "util/default_init_allocator.h"
 #include "util/first_error.h"
 #include "util/first_index_where.h"
 #include "util/for_each_block.h"
@@ -179,9 +181,12 @@ TriangleCount CountOverStoredEdges(const Graph& graph, Visit visit) {
 // Credits each triangle found to its three corners, in the counts of the
 // thread that finds it: the common entry, and once the merge is done, the two
 // ends of the edge as many times as the merge found entries. The count of the
-// second end is anywhere in the array: it is fetched while the merge runs.
-// A node's triangles are edges between its neighbours, each an entry of the
-// lists, so a CornerCount of the offsets' width holds them.
+// second end is anywhere in the array: it is fetched while the merge runs. A
+// merge that found nothing adds its zero to the first end twice, so that the
+// second's line is not written back for nothing (most merges of a uniform
+// graph); no branch, since on a skewed one that is a toss-up. A node's
+// triangles are edges between its neighbours, each an entry of the lists, so
+// a CornerCount of the offsets' width holds them.
 template <typename CornerCount>
 struct CornerCredit {
   static constexpr bool kNamesEntries = true;
@@ -192,7 +197,8 @@ struct CornerCredit {
   void Found(node_t x) { ++counts[x]; }
   void Retired(const Edge& edge, uint64_t common) {
     counts[edge.first] += static_cast<CornerCount>(common);
-    counts[edge.second] += static_cast<CornerCount>(common);
+    const node_t mask = -static_cast<node_t>(common != 0);
+    counts[edge.first ^ ((edge.first ^ edge.second) & mask)] += static_cast<CornerCount>(common);
   }
   CornerCount* counts;
 };
@@ -229,20 +235,20 @@ std::vector<uint64_t> CountCorners(const Graph& graph) {
   const uint64_t threads = ThreadCount();
   // A count for every node on every thread, summed node by node at the end:
   // each thread adds to its own, so that the hubs, which close most
-  // triangles, are not fought over.
-  std::vector<CornerCount, DefaultInitAllocator<CornerCount>> counts;
+  // triangles, are not fought over. Fresh pages from calloc are zero already:
+  // no pass writes the zeros (60 MB at 15 threads on 2^20 nodes), and pages
+  // that no thread credits are never written.
+  std::unique_ptr<CornerCount, decltype(&std::free)> counts(nullptr, &std::free);
   const auto prepare = [&] {
     // Beside the graph and the survey's work by node: the threads' counts,
     // then their sums.
     CheckPeakFits("counting the triangles of every node", n,
                   graph.HeldBytes() + 2 * n * sizeof(uint64_t) + threads * n * sizeof(CornerCount));
-    counts.resize(threads * n);
-    ForEachBlock(threads * n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
-      std::fill(counts.data() + begin, counts.data() + end, 0);
-    });
+    counts.reset(static_cast<CornerCount*>(std::calloc(threads * n + 1, sizeof(CornerCount))));
+    if (!counts) throw std::bad_alloc();
   };
   const auto credit = [&] {
-    return CornerCredit<CornerCount>{counts.data() + uint64_t(omp_get_thread_num()) * n};
+    return CornerCredit<CornerCount>{counts.get() + uint64_t(omp_get_thread_num()) * n};
   };
   CountOverStoredEdges(
       graph,
@@ -256,7 +262,7 @@ std::vector<uint64_t> CountCorners(const Graph& graph) {
   ForEachBlock(n, grain::kCheckItems, [&](uint64_t, uint64_t begin, uint64_t end) {
     for (uint64_t v = begin; v < end; ++v) {
       uint64_t sum = 0;
-      for (uint64_t t = 0; t < threads; ++t) sum += counts[t * n + v];
+      for (uint64_t t = 0; t < threads; ++t) sum += counts.get()[t * n + v];
       triangles[v] = sum;
     }
   });

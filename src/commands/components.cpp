@@ -1,5 +1,5 @@
 // components: input in any form, read without BIDIRECTIONAL; union by the smaller root over each
-// edge once, at its smaller end (the entries of every list's head first, then the rest).
+// edge once, at its smaller end (in list order; on 3+ threads list heads first, then the rest).
 #include "analysis/components.h"
 
 #include <memory>

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/triangle_count.h"
@@ -79,14 +80,20 @@ TEST(DegreeOrder, LabelsOfAStableSortByDegreeAtOneThreadAndAtThree) {
           << degrees.size() << " nodes, " << threads << " threads";
     }
   }
-  // Degrees counted in parallel, with atomic increments of shared hubs.
-  const node_t nodes = 20000;
-  const Edges edges = RandomEdges(random, nodes, 200000, true);
-  const InMemoryGraph graph = FromLists(OrientedLists(nodes, edges));
-  const Values degrees = Sizes(SymmetricLists(nodes, edges));
-  for (const unsigned threads : {1u, 3u}) {
-    const ScopedThreads scoped(threads);
-    EXPECT_EQ(EntryDegrees(graph), degrees) << threads << " threads";
+  // Degrees counted in parallel, a byte a node a thread: the hubs of a skewed
+  // graph, and the last node of a star, named by every other list, wrap their
+  // bytes on every thread.
+  const node_t nodes = 20000, leaves = 120000;
+  Edges star;
+  for (node_t leaf = 0; leaf < leaves; ++leaf) star.emplace_back(leaf, leaves);
+  for (const auto& [n, edges] :
+       {std::pair{nodes, RandomEdges(random, nodes, 200000, true)}, std::pair{leaves + 1, star}}) {
+    const Values degrees = Sizes(SymmetricLists(n, edges));
+    const InMemoryGraph graph = FromLists(OrientedLists(n, edges));
+    for (const unsigned threads : {1u, 3u}) {
+      const ScopedThreads scoped(threads);
+      EXPECT_EQ(EntryDegrees(graph), degrees) << n << " nodes, " << threads << " threads";
+    }
   }
 }
 
