@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "analysis/peeling_by_node.h"
 #include "analysis/pending_steps.h"
 #include "analysis/removal_queue.h"
+#include "analysis/step_tally.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
@@ -88,7 +90,8 @@ class LevelPeeling {
         live_(lists.nodes()),
         shares_(team_ + 1),
         ends_(team_),
-        queue_(lists.nodes()) {
+        queue_(lists.nodes()),
+        tallies_(team_) {
     const uint64_t n = lists.nodes();
     for (unsigned s = 0; s <= team_; ++s) shares_[s] = n * s / team_;
     std::copy(shares_.begin() + 1, shares_.end(), ends_.begin());
@@ -196,7 +199,8 @@ class LevelPeeling {
   node_t Scan(node_t k, ProgressReporter& progress) {
     uint64_t live = 0;
     for (unsigned s = 0; s < team_; ++s) live += ends_[s] - shares_[s];
-    if (ThreadsFor(live, grain::kPeelingWork) == 1) {
+    // Inside the team's region, where ThreadsFor counts one thread.
+    if (team_ == 1 || live < 2 * grain::kPeelingWork) {
       node_t smallest = kNone;
       for (unsigned s = 0; s < team_; ++s)
         smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { queue_.Push(x); }));
@@ -259,13 +263,14 @@ class LevelPeeling {
 
   // The rest of level k on the team: each thread takes a few queued nodes at a
   // time, lowers their neighbours with atomic steps and queues those that
-  // reach k. Steps owed to a node of high degree wait in a table, drained after
-  // each take, so that a hub takes an atomic step about once per take rather
-  // than once per entry.
+  // reach k. Steps owed to a node of high degree wait in the thread's table,
+  // drained when it is full or when the thread finds nothing to take, so that
+  // in a dense core, whose few nodes every thread lowers, a node takes an
+  // atomic step about once per thread and lull rather than once per entry.
   void RemoveTogether(node_t k, ProgressReporter& progress) {
     queue_.Hold();
     RemovalQueue::Appender next(queue_);
-    PendingSteps pending;
+    StepTally& tally = Tally();
     const auto lower = [&](node_t x, node_t steps) {
       if (Lower(x, steps, k)) next.Add(x);
     };
@@ -292,15 +297,16 @@ class LevelPeeling {
             if (d <= k) continue;
             if (d < grain::kTabledDegree) {
               lower(x, 1);
-            } else {
-              pending.Add(x, lower);
+            } else if (!tally.Add(x)) {
+              tally.Drain(lower);
+              tally.Add(x);
             }
           }
         }
         removed += count;
-        // What the nodes brought down to k goes out at once: in a dense
-        // cascade the others wait for it.
-        pending.Drain(lower);
+        next.Flush();
+      } else if (!tally.Empty()) {
+        tally.Drain(lower);  // the steps held go out before the thread lets go
         next.Flush();
       } else {
         queue_.LetGo();
@@ -308,6 +314,13 @@ class LevelPeeling {
       }
     }
     progress.advance(removed);
+  }
+
+  // The calling thread's table of steps, made at its first shared level.
+  StepTally& Tally() {
+    std::unique_ptr<StepTally>& tally = tallies_[static_cast<unsigned>(omp_get_thread_num())];
+    if (!tally) tally = std::make_unique<StepTally>(kTalliedNodes);
+    return *tally;
   }
 
   node_t DegreeOf(node_t x) const {
@@ -337,6 +350,9 @@ class LevelPeeling {
     return reached;
   }
 
+  // The nodes a thread's table of steps holds: 512 KiB, in its own cache.
+  static constexpr uint64_t kTalliedNodes = uint64_t{1} << 15;
+
   const EntryLists lists_;
   const unsigned team_;
   std::vector<node_t> degree_;    // current degree; the core number once removed
@@ -344,6 +360,7 @@ class LevelPeeling {
   std::vector<uint64_t> shares_;  // where each share starts, and the end of the last
   std::vector<uint64_t> ends_;    // where each share's live nodes end
   RemovalQueue queue_;
+  std::vector<std::unique_ptr<StepTally>> tallies_;  // each thread's steps owed
   // The jobs the first thread posts, and the threads that have left one.
   unsigned helpers_ = 0;
   std::atomic<uint64_t> posted_{0};
