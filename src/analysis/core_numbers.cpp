@@ -32,6 +32,15 @@ constexpr uint64_t kIdleYields = 64;
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 
+// Entries ahead of the one at hand whose node's counter is fetched: a step on
+// a counter is a cache miss in a random place, and an atomic one waits for it.
+constexpr uint64_t kAhead = 16;
+
+// Starts fetching the counter of node x for writing, if x names a node.
+inline void PrefetchCounter(const node_t* counters, node_t x, uint64_t n) {
+  if (x < n) __builtin_prefetch(counters + x, 1);
+}
+
 // Whether the sequential peel runs to its end on these lists: no degree up to
 // the node count, no target beyond the graph, and every node listed as often
 // as it lists. Then no removal takes a degree below 0, and the core values it
@@ -55,6 +64,7 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
 #pragma omp atomic update
       listed[x] += steps;
     };
+    const uint64_t entries = lists.entries();
 #pragma omp for schedule(dynamic, grain::kListNodes) nowait
     for (uint64_t u = 0; u < n; ++u) {
       within = within && lists.Degree(u) < n;
@@ -62,6 +72,8 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
         const node_t x = lists.Target(e);
         within = x < n;
         if (within) pending.Add(x, count);
+        // The lists of a block of nodes follow each other.
+        if (e + kAhead < entries) PrefetchCounter(listed.data(), lists.Target(e + kAhead), n);
       }
     }
     pending.Drain(count);
@@ -91,7 +103,8 @@ class LevelPeeling {
         shares_(team_ + 1),
         ends_(team_),
         queue_(lists.nodes()),
-        tallies_(team_) {
+        tallies_(team_),
+        crossed_(team_) {
     const uint64_t n = lists.nodes();
     for (unsigned s = 0; s <= team_; ++s) shares_[s] = n * s / team_;
     std::copy(shares_.begin() + 1, shares_.end(), ends_.begin());
@@ -141,6 +154,10 @@ class LevelPeeling {
       if (queue_.head() < queue_.tail()) {
         queue_.StartSharing();
         Together(Job::kRemove, k, progress);
+        for (std::vector<node_t>& crossed : crossed_) {
+          near_.insert(near_.end(), crossed.begin(), crossed.end());
+          crossed.clear();
+        }
       }
       ++k;
     }
@@ -194,13 +211,21 @@ class LevelPeeling {
   }
 
   // Queues the live nodes of degree k and keeps those above k; the others
-  // were removed before. Returns the smallest degree kept. The live nodes lie
-  // in shares, live_[shares_[s], ends_[s]), each scanned by one thread.
+  // were removed before. Returns the smallest degree kept, or a bound below
+  // every degree not looked at. The live nodes lie in shares,
+  // live_[shares_[s], ends_[s]), each scanned by one thread. Once they are few
+  // and scanned by one thread, a scan also notes those below a bound some
+  // levels ahead, and the scans of the levels up to it look at those alone.
   node_t Scan(node_t k, ProgressReporter& progress) {
+    if (k < bound_) return ScanNear(k);
     uint64_t live = 0;
     for (unsigned s = 0; s < team_; ++s) live += ends_[s] - shares_[s];
     // Inside the team's region, where ThreadsFor counts one thread.
     if (team_ == 1 || live < 2 * grain::kPeelingWork) {
+      const bool few = live < 2 * grain::kPeelingWork;
+      bound_ =
+          few ? static_cast<node_t>(std::min<uint64_t>(uint64_t{k} + kWindowLevels, kNone)) : 0;
+      near_.clear();
       node_t smallest = kNone;
       for (unsigned s = 0; s < team_; ++s)
         smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { queue_.Push(x); }));
@@ -224,6 +249,7 @@ class LevelPeeling {
     }
   }
 
+  // The nodes kept below the bound go to near_ (none while bound_ is 0).
   template <typename Found>
   node_t ScanShare(unsigned s, node_t k, const Found& found) {
     node_t smallest = kNone;
@@ -235,9 +261,28 @@ class LevelPeeling {
       } else if (d > k) {
         live_[kept++] = x;
         smallest = std::min(smallest, d);
+        if (d < bound_) near_.push_back(x);
       }
     }
     ends_[s] = kept;
+    return smallest;
+  }
+
+  // A scan of the nodes below the bound: those noted by the last full scan
+  // and those lowered below it since. The others are at the bound or above.
+  node_t ScanNear(node_t k) {
+    node_t smallest = bound_;
+    uint64_t kept = 0;
+    for (const node_t x : near_) {
+      const node_t d = degree_[x];
+      if (d == k) {
+        queue_.Push(x);
+      } else if (d > k) {
+        near_[kept++] = x;
+        smallest = std::min(smallest, d);
+      }
+    }
+    near_.resize(kept);
     return smallest;
   }
 
@@ -251,11 +296,17 @@ class LevelPeeling {
     while (queue_.head() < queue_.tail() && work < limit) {
       const node_t u = queue_.Pop();
       work -= 1 + lists_.Degree(u);
-      for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+      const uint64_t end = lists_.End(u);
+      for (uint64_t e = lists_.Begin(u); e < end; ++e) {
+        if (e + kAhead < end) __builtin_prefetch(&degree_[lists_.Target(e + kAhead)], 1);
         const node_t x = lists_.Target(e);
-        if (degree_[x] > k && --degree_[x] == k) {
+        if (degree_[x] <= k) continue;
+        const node_t d = --degree_[x];
+        if (d == k) {
           queue_.Push(x);
           work += 1 + lists_.Degree(x);
+        } else if (d + 1 == bound_) {
+          near_.push_back(x);
         }
       }
     }
@@ -271,8 +322,15 @@ class LevelPeeling {
     queue_.Hold();
     RemovalQueue::Appender next(queue_);
     StepTally& tally = Tally();
+    std::vector<node_t>& crossed = crossed_[static_cast<unsigned>(omp_get_thread_num())];
     const auto lower = [&](node_t x, node_t steps) {
-      if (Lower(x, steps, k)) next.Add(x);
+      const node_t d = Lower(x, steps, k);
+      if (d <= k) return;
+      if (d - k <= steps) {
+        next.Add(x);
+      } else if (d >= bound_ && d - steps < bound_) {
+        crossed.push_back(x);
+      }
     };
     const uint64_t most = std::max<uint64_t>(
         grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
@@ -291,7 +349,9 @@ class LevelPeeling {
       } else if (queue_.Take(most, first, count)) {
         for (uint64_t i = first; i < first + count; ++i) {
           const node_t u = queue_.Wait(i);
-          for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+          const uint64_t end = lists_.End(u);
+          for (uint64_t e = lists_.Begin(u); e < end; ++e) {
+            if (e + kAhead < end) __builtin_prefetch(&degree_[lists_.Target(e + kAhead)], 1);
             const node_t x = lists_.Target(e);
             const node_t d = DegreeOf(x);
             if (d <= k) continue;
@@ -330,26 +390,28 @@ class LevelPeeling {
     return d;
   }
 
-  // Takes x down by `steps` but not below k; true for the thread whose steps
-  // bring it to k, which queues it. Racing threads may take it below k for a
-  // moment: each puts back what it took beyond k.
-  bool Lower(node_t x, node_t steps, node_t k) {
+  // Takes x down by `steps` but not below k, and returns its degree before:
+  // above k, and at most `steps` above, for the one thread whose steps bring
+  // it to k, which queues it. Racing threads may take it below k for a moment:
+  // each puts back what it took beyond k.
+  node_t Lower(node_t x, node_t steps, node_t k) {
     node_t d;
 #pragma omp atomic capture
     {
       d = degree_[x];
       degree_[x] -= steps;
     }
-    if (d > k && d - k > steps) return false;  // still above k
-    const bool reached = d > k;
-    const node_t beyond = reached ? steps - (d - k) : steps;
+    if (d > k && d - k > steps) return d;  // still above k
+    const node_t beyond = d > k ? steps - (d - k) : steps;
     if (beyond != 0) {
 #pragma omp atomic update
       degree_[x] += beyond;
     }
-    return reached;
+    return d;
   }
 
+  // The levels a bound of the scans lies ahead of the full scan that sets it.
+  static constexpr uint64_t kWindowLevels = 32;
   // The nodes a thread's table of steps holds: 512 KiB, in its own cache.
   static constexpr uint64_t kTalliedNodes = uint64_t{1} << 15;
 
@@ -361,6 +423,11 @@ class LevelPeeling {
   std::vector<uint64_t> ends_;    // where each share's live nodes end
   RemovalQueue queue_;
   std::vector<std::unique_ptr<StepTally>> tallies_;  // each thread's steps owed
+  // The bound of the scans (0: none), the nodes that may be live below it, and
+  // those each thread lowered below it in a shared level.
+  node_t bound_ = 0;
+  std::vector<node_t> near_;
+  std::vector<std::vector<node_t>> crossed_;
   // The jobs the first thread posts, and the threads that have left one.
   unsigned helpers_ = 0;
   std::atomic<uint64_t> posted_{0};
