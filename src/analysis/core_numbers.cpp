@@ -12,9 +12,9 @@
 
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
-#include "analysis/pending_steps.h"
 #include "analysis/removal_queue.h"
 #include "analysis/step_tally.h"
+#include "analysis/times_listed.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "io/progress.h"
@@ -32,14 +32,9 @@ constexpr uint64_t kIdleYields = 64;
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 
-// Entries ahead of the one at hand whose node's counter is fetched: a step on
-// a counter is a cache miss in a random place, and an atomic one waits for it.
+// Entries ahead of the one at hand whose node's degree the peel fetches: a
+// step on a degree is a cache miss in a random place.
 constexpr uint64_t kAhead = 16;
-
-// Starts fetching the counter of node x for writing, if x names a node.
-inline void PrefetchCounter(const node_t* counters, node_t x, uint64_t n) {
-  if (x < n) __builtin_prefetch(counters + x, 1);
-}
 
 // Whether the sequential peel runs to its end on these lists: no degree up to
 // the node count, no target beyond the graph, and every node listed as often
@@ -48,37 +43,12 @@ inline void PrefetchCounter(const node_t* counters, node_t x, uint64_t n) {
 // Lists known to be symmetric need only their degrees checked.
 bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
   const uint64_t n = lists.nodes();
-  if (known_symmetric) {
-    bool below = true;
+  bool below = true;
 #pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : below)
-    for (uint64_t u = 0; u < n; ++u) below = below && lists.Degree(u) < n;
-    return below;
-  }
-  std::vector<node_t> listed(n, 0);  // how many entries name each node
-  bool within = true;
-#pragma omp parallel num_threads(ThreadsFor(n + lists.entries(), grain::kPeelingWork)) \
-    reduction(&& : within)
-  {
-    PendingSteps pending;
-    const auto count = [&](node_t x, node_t steps) {
-#pragma omp atomic update
-      listed[x] += steps;
-    };
-    const uint64_t entries = lists.entries();
-#pragma omp for schedule(dynamic, grain::kListNodes) nowait
-    for (uint64_t u = 0; u < n; ++u) {
-      within = within && lists.Degree(u) < n;
-      for (uint64_t e = lists.Begin(u); e < lists.End(u) && within; ++e) {
-        const node_t x = lists.Target(e);
-        within = x < n;
-        if (within) pending.Add(x, count);
-        // The lists of a block of nodes follow each other.
-        if (e + kAhead < entries) PrefetchCounter(listed.data(), lists.Target(e + kAhead), n);
-      }
-    }
-    pending.Drain(count);
-  }
-  if (!within) return false;
+  for (uint64_t u = 0; u < n; ++u) below = below && lists.Degree(u) < n;
+  if (!below || known_symmetric) return below;
+  std::vector<node_t> listed;
+  if (!CountTimesListed(lists, listed)) return false;
   bool balanced = true;
 #pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : balanced)
   for (uint64_t u = 0; u < n; ++u) balanced = balanced && listed[u] == lists.Degree(u);
