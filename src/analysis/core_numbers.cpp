@@ -58,11 +58,12 @@ bool SequentialPeelRunsThrough(const EntryLists& lists, bool known_symmetric) {
 // Peeling by levels k = 0, 1, ...: at level k every node of degree k goes,
 // and so does every node that the removals bring down to k. A node's degree
 // stops at the level it is removed at, its core number. A level starts with a
-// scan of the live nodes for degree k; one thread then follows the cascade
-// they start, and once what is queued has work enough for the team, the team
-// removes the rest of the level together, from one shared queue without
-// rounds. One parallel region holds the whole peel: its first thread drives
-// the levels, and the others join the scans and levels it posts as jobs.
+// scan of the live nodes for degree k (once they are few, of those below a
+// bound a few levels ahead); one thread then follows the cascade they start,
+// and once what is queued has work enough for the team, the team removes the
+// rest of the level together, from one shared queue without rounds. One
+// parallel region holds the whole peel: its first thread drives the levels,
+// and the others join the scans and levels it posts as jobs.
 class LevelPeeling {
  public:
   explicit LevelPeeling(const EntryLists& lists)
