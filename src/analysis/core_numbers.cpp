@@ -95,7 +95,6 @@ class LevelPeeling {
 #pragma omp parallel num_threads(team_)
       {
         if (omp_get_thread_num() == 0) {
-          helpers_ = static_cast<unsigned>(omp_get_num_threads()) - 1;
           Drive(progress);
           Post(Job::kStop, 0);
         } else {
@@ -134,29 +133,45 @@ class LevelPeeling {
     }
   }
 
-  // Posts a job, does its share and waits until every helper has left it, so
-  // that the next job finds them all out of this one.
+  // Posts a job, does its share, closes its gate and waits until every helper
+  // that joined it has left it, so that the next job finds them all out of
+  // this one.
   void Together(Job job, node_t k, ProgressReporter& progress) {
     left_.store(0, std::memory_order_relaxed);
     Post(job, k);
     Do(job, k, progress);
-    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < helpers_; ++looks) Idle(looks);
+    const uint64_t joined = gate_.fetch_or(kClosed, std::memory_order_acq_rel) & kJoinedMask;
+    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < joined; ++looks) Idle(looks);
   }
 
+  // Opens the gate of a new job to the helpers.
   void Post(Job job, node_t k) {
     job_ = job;
     job_level_ = k;
-    posted_.fetch_add(1, std::memory_order_release);
+    gate_.store(++jobs_ << kJobShift, std::memory_order_release);
   }
 
   // A helper waits for jobs without the runtime's barriers, so that the
   // sequential steps between them run beside sleeping threads, whatever the
-  // runtime's wait policy.
+  // runtime's wait policy. It joins a job only while its gate is open: one
+  // that a busy machine keeps from running leaves the job to the others
+  // rather than holding up its end, and the first thread waits only for
+  // those that joined.
   void Help(ProgressReporter& progress) {
-    for (uint64_t seen = 0;;) {
-      for (uint64_t looks = 0; posted_.load(std::memory_order_acquire) == seen; ++looks)
+    for (uint64_t done = 0;;) {
+      uint64_t gate = gate_.load(std::memory_order_acquire);
+      for (uint64_t looks = 0;; ++looks) {
+        if (gate >> kJobShift != done) {
+          if ((gate & kClosed) == 0) {
+            if (gate_.compare_exchange_weak(gate, gate + 1, std::memory_order_acq_rel)) break;
+            continue;
+          }
+          done = gate >> kJobShift;  // closed before this thread came
+        }
         Idle(looks);
-      ++seen;
+        gate = gate_.load(std::memory_order_acquire);
+      }
+      done = gate >> kJobShift;
       if (job_ == Job::kStop) return;
       Do(job_, job_level_, progress);
       left_.fetch_add(1, std::memory_order_release);
@@ -399,9 +414,14 @@ class LevelPeeling {
   node_t bound_ = 0;
   std::vector<node_t> near_;
   std::vector<std::vector<node_t>> crossed_;
-  // The jobs the first thread posts, and the threads that have left one.
-  unsigned helpers_ = 0;
-  std::atomic<uint64_t> posted_{0};
+  // The jobs the first thread posts: the gate of the current one (its number
+  // from kJobShift up, whether it is closed, the helpers that joined it), and
+  // the helpers that have left it.
+  static constexpr uint64_t kJobShift = 32;
+  static constexpr uint64_t kClosed = uint64_t{1} << 31;
+  static constexpr uint64_t kJoinedMask = kClosed - 1;
+  uint64_t jobs_ = 0;  // the jobs posted
+  std::atomic<uint64_t> gate_{0};
   Job job_ = Job::kStop;
   node_t job_level_ = 0;
   std::atomic<unsigned> left_{0};
