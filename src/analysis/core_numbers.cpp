@@ -280,6 +280,7 @@ class LevelPeeling {
     for (uint64_t i = queue_.head(); i < queue_.tail() && work < limit; ++i)
       work += 1 + lists_.Degree(queue_.At(i));
     while (queue_.head() < queue_.tail() && work < limit) {
+      if (queue_.head() + 2 < queue_.tail()) PrefetchList(queue_.At(queue_.head() + 2));
       const node_t u = queue_.Pop();
       work -= 1 + lists_.Degree(u);
       const uint64_t end = lists_.End(u);
@@ -335,6 +336,7 @@ class LevelPeeling {
       } else if (queue_.Take(most, first, count)) {
         for (uint64_t i = first; i < first + count; ++i) {
           const node_t u = queue_.Wait(i);
+          if (i + 2 < first + count) PrefetchList(queue_.Wait(i + 2));
           const uint64_t end = lists_.End(u);
           for (uint64_t e = lists_.Begin(u); e < end; ++e) {
             if (e + kAhead < end) __builtin_prefetch(&degree_[lists_.Target(e + kAhead)], 1);
@@ -368,6 +370,10 @@ class LevelPeeling {
     if (!tally) tally = std::make_unique<StepTally>(kTalliedNodes);
     return *tally;
   }
+
+  // Starts fetching the first entries of u's list, two nodes before it is
+  // walked: the lists of the queue lie in random places.
+  void PrefetchList(node_t u) const { __builtin_prefetch(lists_.List(u).data()); }
 
   node_t DegreeOf(node_t x) const {
     node_t d;
