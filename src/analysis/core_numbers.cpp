@@ -6,13 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <utility>
 
 #include "analysis/degeneracy_order.h"
 #include "analysis/peeling_by_node.h"
-#include "analysis/pending_steps.h"
 #include "analysis/removal_queue.h"
+#include "analysis/step_tally.h"
+#include "analysis/times_listed.h"
 #include "graph/entry_lists.h"
 #include "graph/memory_limit.h"
 #include "graph/with_offsets.h"
@@ -31,6 +33,10 @@ constexpr uint64_t kIdleYields = 64;
 // The threads of a scan over n nodes.
 unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 
+// Entries ahead of the one at hand whose node's degree the peel fetches: a
+// step on a degree is a cache miss in a random place.
+constexpr uint64_t kAhead = 16;
+
 // Whether the sequential peel runs to its end on these lists: no degree up to
 // the node count, no target beyond the graph, and every node listed as often
 // as it lists. Then no removal takes a degree below 0, and the core values it
@@ -39,34 +45,12 @@ unsigned ScanThreads(uint64_t n) { return ThreadsFor(n, grain::kPeelingWork); }
 template <typename Offset>
 bool SequentialPeelRunsThrough(const EntryListsOf<Offset>& lists, bool known_symmetric) {
   const uint64_t n = lists.nodes();
-  if (known_symmetric) {
-    bool below = true;
+  bool below = true;
 #pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : below)
-    for (uint64_t u = 0; u < n; ++u) below = below && lists.Degree(u) < n;
-    return below;
-  }
-  std::vector<node_t> listed(n, 0);  // how many entries name each node
-  bool within = true;
-#pragma omp parallel num_threads(ThreadsFor(n + lists.entries(), grain::kPeelingWork)) \
-    reduction(&& : within)
-  {
-    PendingSteps pending;
-    const auto count = [&](node_t x, node_t steps) {
-#pragma omp atomic update
-      listed[x] += steps;
-    };
-#pragma omp for schedule(dynamic, grain::kListNodes) nowait
-    for (uint64_t u = 0; u < n; ++u) {
-      within = within && lists.Degree(u) < n;
-      for (uint64_t e = lists.Begin(u); e < lists.End(u) && within; ++e) {
-        const node_t x = lists.Target(e);
-        within = x < n;
-        if (within) pending.Add(x, count);
-      }
-    }
-    pending.Drain(count);
-  }
-  if (!within) return false;
+  for (uint64_t u = 0; u < n; ++u) below = below && lists.Degree(u) < n;
+  if (!below || known_symmetric) return below;
+  std::vector<node_t> listed;
+  if (!CountTimesListed(lists, listed)) return false;
   bool balanced = true;
 #pragma omp parallel for num_threads(ScanThreads(n)) schedule(static) reduction(&& : balanced)
   for (uint64_t u = 0; u < n; ++u) balanced = balanced && listed[u] == lists.Degree(u);
@@ -76,11 +60,12 @@ bool SequentialPeelRunsThrough(const EntryListsOf<Offset>& lists, bool known_sym
 // Peeling by levels k = 0, 1, ...: at level k every node of degree k goes,
 // and so does every node that the removals bring down to k. A node's degree
 // stops at the level it is removed at, its core number. A level starts with a
-// scan of the live nodes for degree k; one thread then follows the cascade
-// they start, and once what is queued has work enough for the team, the team
-// removes the rest of the level together, from one shared queue without
-// rounds. One parallel region holds the whole peel: its first thread drives
-// the levels, and the others join the scans and levels it posts as jobs.
+// scan of the live nodes for degree k (once they are few, of those below a
+// bound a few levels ahead); one thread then follows the cascade they start,
+// and once what is queued has work enough for the team, the team removes the
+// rest of the level together, from one shared queue without rounds. One
+// parallel region holds the whole peel: its first thread drives the levels,
+// and the others join the scans and levels it posts as jobs.
 template <typename Offset>
 class LevelPeeling {
  public:
@@ -91,7 +76,9 @@ class LevelPeeling {
         live_(lists.nodes()),
         shares_(team_ + 1),
         ends_(team_),
-        queue_(lists.nodes()) {
+        queue_(lists.nodes()),
+        tallies_(team_),
+        crossed_(team_) {
     const uint64_t n = lists.nodes();
     for (unsigned s = 0; s <= team_; ++s) shares_[s] = n * s / team_;
     std::copy(shares_.begin() + 1, shares_.end(), ends_.begin());
@@ -111,7 +98,6 @@ class LevelPeeling {
 #pragma omp parallel num_threads(team_)
       {
         if (omp_get_thread_num() == 0) {
-          helpers_ = static_cast<unsigned>(omp_get_num_threads()) - 1;
           Drive(progress);
           Post(Job::kStop, 0);
         } else {
@@ -141,34 +127,54 @@ class LevelPeeling {
       if (queue_.head() < queue_.tail()) {
         queue_.StartSharing();
         Together(Job::kRemove, k, progress);
+        for (std::vector<node_t>& crossed : crossed_) {
+          near_.insert(near_.end(), crossed.begin(), crossed.end());
+          crossed.clear();
+        }
       }
       ++k;
     }
   }
 
-  // Posts a job, does its share and waits until every helper has left it, so
-  // that the next job finds them all out of this one.
+  // Posts a job, does its share, closes its gate and waits until every helper
+  // that joined it has left it, so that the next job finds them all out of
+  // this one.
   void Together(Job job, node_t k, ProgressReporter& progress) {
     left_.store(0, std::memory_order_relaxed);
     Post(job, k);
     Do(job, k, progress);
-    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < helpers_; ++looks) Idle(looks);
+    const uint64_t joined = gate_.fetch_or(kClosed, std::memory_order_acq_rel) & kJoinedMask;
+    for (uint64_t looks = 0; left_.load(std::memory_order_acquire) < joined; ++looks) Idle(looks);
   }
 
+  // Opens the gate of a new job to the helpers.
   void Post(Job job, node_t k) {
     job_ = job;
     job_level_ = k;
-    posted_.fetch_add(1, std::memory_order_release);
+    gate_.store(++jobs_ << kJobShift, std::memory_order_release);
   }
 
   // A helper waits for jobs without the runtime's barriers, so that the
   // sequential steps between them run beside sleeping threads, whatever the
-  // runtime's wait policy.
+  // runtime's wait policy. It joins a job only while its gate is open: one
+  // that a busy machine keeps from running leaves the job to the others
+  // rather than holding up its end, and the first thread waits only for
+  // those that joined.
   void Help(ProgressReporter& progress) {
-    for (uint64_t seen = 0;;) {
-      for (uint64_t looks = 0; posted_.load(std::memory_order_acquire) == seen; ++looks)
+    for (uint64_t done = 0;;) {
+      uint64_t gate = gate_.load(std::memory_order_acquire);
+      for (uint64_t looks = 0;; ++looks) {
+        if (gate >> kJobShift != done) {
+          if ((gate & kClosed) == 0) {
+            if (gate_.compare_exchange_weak(gate, gate + 1, std::memory_order_acq_rel)) break;
+            continue;
+          }
+          done = gate >> kJobShift;  // closed before this thread came
+        }
         Idle(looks);
-      ++seen;
+        gate = gate_.load(std::memory_order_acquire);
+      }
+      done = gate >> kJobShift;
       if (job_ == Job::kStop) return;
       Do(job_, job_level_, progress);
       left_.fetch_add(1, std::memory_order_release);
@@ -194,12 +200,21 @@ class LevelPeeling {
   }
 
   // Queues the live nodes of degree k and keeps those above k; the others
-  // were removed before. Returns the smallest degree kept. The live nodes lie
-  // in shares, live_[shares_[s], ends_[s]), each scanned by one thread.
+  // were removed before. Returns the smallest degree kept, or a bound below
+  // every degree not looked at. The live nodes lie in shares,
+  // live_[shares_[s], ends_[s]), each scanned by one thread. Once they are few
+  // and scanned by one thread, a scan also notes those below a bound some
+  // levels ahead, and the scans of the levels up to it look at those alone.
   node_t Scan(node_t k, ProgressReporter& progress) {
+    if (k < bound_) return ScanNear(k);
     uint64_t live = 0;
     for (unsigned s = 0; s < team_; ++s) live += ends_[s] - shares_[s];
-    if (ThreadsFor(live, grain::kPeelingWork) == 1) {
+    // Inside the team's region, where ThreadsFor counts one thread.
+    if (team_ == 1 || live < 2 * grain::kPeelingWork) {
+      const bool few = live < 2 * grain::kPeelingWork;
+      bound_ =
+          few ? static_cast<node_t>(std::min<uint64_t>(uint64_t{k} + kWindowLevels, kNone)) : 0;
+      near_.clear();
       node_t smallest = kNone;
       for (unsigned s = 0; s < team_; ++s)
         smallest = std::min(smallest, ScanShare(s, k, [&](node_t x) { queue_.Push(x); }));
@@ -223,6 +238,7 @@ class LevelPeeling {
     }
   }
 
+  // The nodes kept below the bound go to near_ (none while bound_ is 0).
   template <typename Found>
   node_t ScanShare(unsigned s, node_t k, const Found& found) {
     node_t smallest = kNone;
@@ -234,9 +250,28 @@ class LevelPeeling {
       } else if (d > k) {
         live_[kept++] = x;
         smallest = std::min(smallest, d);
+        if (d < bound_) near_.push_back(x);
       }
     }
     ends_[s] = kept;
+    return smallest;
+  }
+
+  // A scan of the nodes below the bound: those noted by the last full scan
+  // and those lowered below it since. The others are at the bound or above.
+  node_t ScanNear(node_t k) {
+    node_t smallest = bound_;
+    uint64_t kept = 0;
+    for (const node_t x : near_) {
+      const node_t d = degree_[x];
+      if (d == k) {
+        queue_.Push(x);
+      } else if (d > k) {
+        near_[kept++] = x;
+        smallest = std::min(smallest, d);
+      }
+    }
+    near_.resize(kept);
     return smallest;
   }
 
@@ -248,13 +283,20 @@ class LevelPeeling {
     for (uint64_t i = queue_.head(); i < queue_.tail() && work < limit; ++i)
       work += 1 + lists_.Degree(queue_.At(i));
     while (queue_.head() < queue_.tail() && work < limit) {
+      if (queue_.head() + 2 < queue_.tail()) PrefetchList(queue_.At(queue_.head() + 2));
       const node_t u = queue_.Pop();
       work -= 1 + lists_.Degree(u);
-      for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+      const uint64_t end = lists_.End(u);
+      for (uint64_t e = lists_.Begin(u); e < end; ++e) {
+        if (e + kAhead < end) __builtin_prefetch(&degree_[lists_.Target(e + kAhead)], 1);
         const node_t x = lists_.Target(e);
-        if (degree_[x] > k && --degree_[x] == k) {
+        if (degree_[x] <= k) continue;
+        const node_t d = --degree_[x];
+        if (d == k) {
           queue_.Push(x);
           work += 1 + lists_.Degree(x);
+        } else if (d + 1 == bound_) {
+          near_.push_back(x);
         }
       }
     }
@@ -262,15 +304,23 @@ class LevelPeeling {
 
   // The rest of level k on the team: each thread takes a few queued nodes at a
   // time, lowers their neighbours with atomic steps and queues those that
-  // reach k. Steps owed to a node of high degree wait in a table, drained after
-  // each take, so that a hub takes an atomic step about once per take rather
-  // than once per entry.
+  // reach k. Steps owed to a node of high degree wait in the thread's table,
+  // drained when it is full or when the thread finds nothing to take, so that
+  // in a dense core, whose few nodes every thread lowers, a node takes an
+  // atomic step about once per thread and lull rather than once per entry.
   void RemoveTogether(node_t k, ProgressReporter& progress) {
     queue_.Hold();
     RemovalQueue::Appender next(queue_);
-    PendingSteps pending;
+    StepTally& tally = Tally();
+    std::vector<node_t>& crossed = crossed_[static_cast<unsigned>(omp_get_thread_num())];
     const auto lower = [&](node_t x, node_t steps) {
-      if (Lower(x, steps, k)) next.Add(x);
+      const node_t d = Lower(x, steps, k);
+      if (d <= k) return;
+      if (d - k <= steps) {
+        next.Add(x);
+      } else if (d >= bound_ && d - steps < bound_) {
+        crossed.push_back(x);
+      }
     };
     const uint64_t most = std::max<uint64_t>(
         grain::kTakenNodes, (queue_.tail() - queue_.head()) / (uint64_t{team_} * 8));
@@ -289,21 +339,25 @@ class LevelPeeling {
       } else if (queue_.Take(most, first, count)) {
         for (uint64_t i = first; i < first + count; ++i) {
           const node_t u = queue_.Wait(i);
-          for (uint64_t e = lists_.Begin(u); e < lists_.End(u); ++e) {
+          if (i + 2 < first + count) PrefetchList(queue_.Wait(i + 2));
+          const uint64_t end = lists_.End(u);
+          for (uint64_t e = lists_.Begin(u); e < end; ++e) {
+            if (e + kAhead < end) __builtin_prefetch(&degree_[lists_.Target(e + kAhead)], 1);
             const node_t x = lists_.Target(e);
             const node_t d = DegreeOf(x);
             if (d <= k) continue;
             if (d < grain::kTabledDegree) {
               lower(x, 1);
-            } else {
-              pending.Add(x, lower);
+            } else if (!tally.Add(x)) {
+              tally.Drain(lower);
+              tally.Add(x);
             }
           }
         }
         removed += count;
-        // What the nodes brought down to k goes out at once: in a dense
-        // cascade the others wait for it.
-        pending.Drain(lower);
+        next.Flush();
+      } else if (!tally.Empty()) {
+        tally.Drain(lower);  // the steps held go out before the thread lets go
         next.Flush();
       } else {
         queue_.LetGo();
@@ -313,6 +367,17 @@ class LevelPeeling {
     progress.advance(removed);
   }
 
+  // The calling thread's table of steps, made at its first shared level.
+  StepTally& Tally() {
+    std::unique_ptr<StepTally>& tally = tallies_[static_cast<unsigned>(omp_get_thread_num())];
+    if (!tally) tally = std::make_unique<StepTally>(kTalliedNodes);
+    return *tally;
+  }
+
+  // Starts fetching the first entries of u's list, two nodes before it is
+  // walked: the lists of the queue lie in random places.
+  void PrefetchList(node_t u) const { __builtin_prefetch(lists_.List(u).data()); }
+
   node_t DegreeOf(node_t x) const {
     node_t d;
 #pragma omp atomic read
@@ -320,25 +385,30 @@ class LevelPeeling {
     return d;
   }
 
-  // Takes x down by `steps` but not below k; true for the thread whose steps
-  // bring it to k, which queues it. Racing threads may take it below k for a
-  // moment: each puts back what it took beyond k.
-  bool Lower(node_t x, node_t steps, node_t k) {
+  // Takes x down by `steps` but not below k, and returns its degree before:
+  // above k, and at most `steps` above, for the one thread whose steps bring
+  // it to k, which queues it. Racing threads may take it below k for a moment:
+  // each puts back what it took beyond k.
+  node_t Lower(node_t x, node_t steps, node_t k) {
     node_t d;
 #pragma omp atomic capture
     {
       d = degree_[x];
       degree_[x] -= steps;
     }
-    if (d > k && d - k > steps) return false;  // still above k
-    const bool reached = d > k;
-    const node_t beyond = reached ? steps - (d - k) : steps;
+    if (d > k && d - k > steps) return d;  // still above k
+    const node_t beyond = d > k ? steps - (d - k) : steps;
     if (beyond != 0) {
 #pragma omp atomic update
       degree_[x] += beyond;
     }
-    return reached;
+    return d;
   }
+
+  // The levels a bound of the scans lies ahead of the full scan that sets it.
+  static constexpr uint64_t kWindowLevels = 32;
+  // The nodes a thread's table of steps holds: 512 KiB, in its own cache.
+  static constexpr uint64_t kTalliedNodes = uint64_t{1} << 15;
 
   const EntryListsOf<Offset> lists_;
   const unsigned team_;
@@ -347,9 +417,20 @@ class LevelPeeling {
   std::vector<uint64_t> shares_;  // where each share starts, and the end of the last
   std::vector<uint64_t> ends_;    // where each share's live nodes end
   RemovalQueue queue_;
-  // The jobs the first thread posts, and the threads that have left one.
-  unsigned helpers_ = 0;
-  std::atomic<uint64_t> posted_{0};
+  std::vector<std::unique_ptr<StepTally>> tallies_;  // each thread's steps owed
+  // The bound of the scans (0: none), the nodes that may be live below it, and
+  // those each thread lowered below it in a shared level.
+  node_t bound_ = 0;
+  std::vector<node_t> near_;
+  std::vector<std::vector<node_t>> crossed_;
+  // The jobs the first thread posts: the gate of the current one (its number
+  // from kJobShift up, whether it is closed, the helpers that joined it), and
+  // the helpers that have left it.
+  static constexpr uint64_t kJobShift = 32;
+  static constexpr uint64_t kClosed = uint64_t{1} << 31;
+  static constexpr uint64_t kJoinedMask = kClosed - 1;
+  uint64_t jobs_ = 0;  // the jobs posted
+  std::atomic<uint64_t> gate_{0};
   Job job_ = Job::kStop;
   node_t job_level_ = 0;
   std::atomic<unsigned> left_{0};

@@ -35,7 +35,7 @@ constexpr uint64_t kPeelingWork = uint64_t{1} << 17;
 // entries) from which the team removes the rest of the level together: one
 // thread does less alone sooner than the team wakes, and a level that stays
 // below it costs no parallel region.
-constexpr uint64_t kSharedLevelWork = uint64_t{1} << 18;
+constexpr uint64_t kSharedLevelWork = uint64_t{1} << 16;
 // Queued nodes of one dynamic block of a round: their lists run from one
 // entry to millions.
 constexpr uint64_t kRoundNodes = 16;
@@ -44,7 +44,7 @@ constexpr uint64_t kRoundNodes = 16;
 // cursor that the team shares.
 constexpr uint64_t kTakenNodes = 8;
 // The current degree from which the steps of the core numbers' peel on a node
-// wait in a thread's table (analysis/pending_steps.h): the lines of the many
+// wait in a thread's table (analysis/step_tally.h): the lines of the many
 // nodes below it are fought over by few threads, and a plain atomic step
 // costs less than the table.
 constexpr uint64_t kTabledDegree = 256;

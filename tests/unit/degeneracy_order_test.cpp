@@ -375,12 +375,26 @@ TEST(CoreNumbers, MatchTheSequentialPeelAtEveryThreadCount) {
   }
 }
 
+// A clique of `size` nodes from `first`, and a path of `tail` nodes from its
+// last node on.
+Edges CliqueWithTail(node_t first, node_t size, node_t tail) {
+  Edges edges = CompleteEdges(size);
+  for (auto& [u, v] : edges) u += first, v += first;
+  for (node_t i = 0; i < tail; ++i) edges.emplace_back(first + size - 1 + i, first + size + i);
+  return edges;
+}
+
 // Graphs whose levels go to the team: one level that a few seeds cascade
 // through nearly the whole graph (uniform, degree about 32), hubs whose steps
-// wait in the threads' tables (skewed), a dense graph of degrees about 270,
-// and a path that one thread follows alone, scanned on several threads.
+// wait in the threads' tables (skewed), a dense graph of degrees about 270
+// whose levels lower nodes across the scans' bound, a path that one thread
+// follows alone, scanned on several threads, a clique with a long tail, and
+// a dense skewed core of high degrees inside a large sparse graph.
 TEST(CoreNumbers, MatchTheSequentialPeelOnLargeGraphsAtOneThreadAndAtThree) {
   std::mt19937_64 random(20260101);
+  Edges core_in_sparse = RandomEdges(random, 300000, 600000, false);
+  for (auto [u, v] : RandomEdges(random, 3000, 600000, true))
+    core_in_sparse.emplace_back(u * 97, v * 97);
   const struct {
     const char* what;
     node_t nodes;
@@ -390,6 +404,8 @@ TEST(CoreNumbers, MatchTheSequentialPeelOnLargeGraphsAtOneThreadAndAtThree) {
       {"skewed", 300000, RandomEdges(random, 300000, 1500000, true)},
       {"dense", 2500, RandomEdges(random, 2500, 340000, false)},
       {"path", 300000, PathEdges(300000)},
+      {"clique with a tail", 300600, CliqueWithTail(0, 600, 300000)},
+      {"dense skewed core in a sparse graph", 300000, core_in_sparse},
   };
   for (const auto& c : cases) {
     const InMemoryGraph graph = FromLists(SymmetricLists(c.nodes, c.edges));
@@ -452,6 +468,17 @@ void ExpectTheSequentialOutcome(const Lists& lists, const std::string& what) {
                                      << outcome.progress << "against\n"
                                      << expected.progress;
   }
+}
+
+// Lists of no simple graph long enough for the team's count of the entries
+// naming each node: the sequential peel's outcome at every thread count.
+TEST(CoreNumbers, LargeListsOfNoSimpleGraphGiveTheSequentialPeelsOutcomeAtEveryThreadCount) {
+  const Lists path = SymmetricLists(300000, PathEdges(300000));
+  Lists not_listed_back = path, beyond = path;
+  not_listed_back[250000].push_back(7);
+  beyond[200000].push_back(300000);
+  ExpectTheSequentialOutcome(not_listed_back, "a long path with an entry not listed back");
+  ExpectTheSequentialOutcome(beyond, "a long path with a target beyond it");
 }
 
 // Lists no simple graph has: the sequential peel's refusal, at its step and
