@@ -18,6 +18,7 @@
 #include "util/huge_pages.h"
 #include "util/parallel.h"
 #include "util/phase.h"
+#include "util/release_pages.h"
 
 namespace {
 
@@ -258,6 +259,8 @@ void SortAndGather(PairBuffer& pairs, bool both_ways, uint64_t nodes, uint64_t e
   HugePageArray<node_t> lists(entries);
   const std::vector<Index> distinct =
       SortBuckets(buckets, entry_keys, keys.data(), lists.data(), lengths.data());
+  // Their small pages are given back by all threads before free() unmaps them.
+  ReleasePagesInParallel(keys.data(), keys.size() * sizeof(uint32_t));
   decltype(keys)().swap(keys);
   const uint64_t kept = OffsetsFromLengths(graph.offsets_, graph.wide_offsets_);
   CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, kept));
