@@ -18,6 +18,7 @@
 #include "util/huge_pages.h"
 #include "util/parallel.h"
 #include "util/phase.h"
+#include "util/release_pages.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ class Buckets {
 // only for a round. At most this many rounds, fewer where the cursors of
 // every round and thread would take more than one place per node.
 constexpr uint64_t kMostScatterRounds = 32;
+// The buckets whose next places the layout of the cursors keeps at hand.
+constexpr uint64_t kLayoutBlock = 256;
 
 // Writes the key of every entry (each pair's, and with both_ways its
 // reverse's) into its bucket in `keys`, consuming the pairs. Each thread
@@ -130,18 +133,36 @@ Buckets<Index> ScatterIntoBuckets(PairBuffer& pairs, bool both_ways, const Entry
       std::fill(mine, mine + buckets, 0);
       part(r, [mine](uint64_t bucket, uint32_t) { ++mine[bucket]; });
     }
+    // The counts become places: bucket by bucket, inside a bucket round by
+    // round and thread by thread, which is the order of the rows of
+    // `cursors`. Each thread lays out its share of the buckets, reading the
+    // rows in order a block of buckets at a time: going down the rows bucket
+    // by bucket on one thread missed the cache at every count (24 ms of
+    // rmat22's 15-thread scatter).
+    const uint64_t rows = rounds * team;
+    const uint64_t first_bucket = buckets * t / team, last_bucket = buckets * (t + 1) / team;
+#pragma omp barrier
+    for (uint64_t row = 0; row < rows; ++row) {
+      const Index* const counts = cursors.data() + row * buckets;
+      for (uint64_t b = first_bucket; b < last_bucket; ++b) starts[b] += counts[b];
+    }
 #pragma omp barrier
 #pragma omp single
     {
       Index place = 0;
-      for (uint64_t b = 0; b < buckets; ++b) {
-        starts[b] = place;
-        for (uint64_t r = 0; r < rounds; ++r)
-          for (unsigned u = 0; u < team; ++u)
-            place += std::exchange(cursors[(r * team + u) * buckets + b], place);
-      }
-      starts[buckets] = place;
+      for (uint64_t b = 0; b <= buckets; ++b) place += std::exchange(starts[b], place);
     }
+    for (uint64_t block = first_bucket; block < last_bucket; block += kLayoutBlock) {
+      const uint64_t block_end = std::min(last_bucket, block + kLayoutBlock);
+      Index next[kLayoutBlock];
+      std::copy(starts.begin() + block, starts.begin() + block_end, next);
+      for (uint64_t row = 0; row < rows; ++row) {
+        Index* const counts = cursors.data() + row * buckets;
+        for (uint64_t b = block; b < block_end; ++b)
+          next[b - block] += std::exchange(counts[b], next[b - block]);
+      }
+    }
+#pragma omp barrier
     for (uint64_t r = 0; r < rounds; ++r) {
       Index* const mine = cursors.data() + (r * team + t) * buckets;
       part(r, [mine, keys](uint64_t bucket, uint32_t key) { keys[mine[bucket]++] = key; });
@@ -258,6 +279,8 @@ void SortAndGather(PairBuffer& pairs, bool both_ways, uint64_t nodes, uint64_t e
   HugePageArray<node_t> lists(entries);
   const std::vector<Index> distinct =
       SortBuckets(buckets, entry_keys, keys.data(), lists.data(), lengths.data());
+  // Their small pages are given back by all threads before free() unmaps them.
+  ReleasePagesInParallel(keys.data(), keys.size() * sizeof(uint32_t));
   decltype(keys)().swap(keys);
   const uint64_t kept = OffsetsFromLengths(graph.offsets_, graph.wide_offsets_);
   CheckPeakFits(kBuilding, nodes, PeakBytes(nodes, buckets.count(), 0, entries, kept));

@@ -17,6 +17,9 @@ constexpr uint64_t kScatterItems = uint64_t{1} << 16;
 // The entries a thread of the degree count reads, and the ids a thread of the
 // numbering by degree writes before and after its sort: one cheap step an item.
 constexpr uint64_t kDegreeItems = uint64_t{1} << 15;
+// The pages a thread of ReleasePagesInParallel gives back (16 MiB of 4 KiB
+// pages): fewer are freed faster on one thread than a team wakes up.
+constexpr uint64_t kReleasedPages = uint64_t{1} << 12;
 // The values a thread of ExclusiveScan adds, twice over.
 constexpr uint64_t kScanItems = uint64_t{1} << 16;
 // The items a block of FirstIndexWhere tests: small enough that a hit stops

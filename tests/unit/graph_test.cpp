@@ -175,7 +175,7 @@ void FillPairs(const Edges& edges, PairBuffer& pairs) {
   for (const auto& [s, t] : edges) pairs.push_back(s, t);
 }
 
-TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairList) {
+TEST(SortedLists, RadixSortGivesTheListsOfTheSortedPairListAtEveryThreadCount) {
   std::mt19937_64 random(5);
   for (const PairCase& c : kPairCases) {
     const Edges edges = CasePairs(c, random);
