@@ -14,7 +14,15 @@
 
 inline bool IsDigit(unsigned char byte) { return static_cast<unsigned>(byte - '0') < 10; }
 
-// The chunk boundaries of bytes[0, size): 0, then one about every chunk_bytes,
+// The step from one chunk bound to the next with `left` bytes to go:
+// chunk_bytes, shrinking over the last 32 chunks' worth of bytes to an eighth
+// of it. The threads that end the input together then hold the pages of small
+// chunks, when the pairs they parsed into are at their fullest.
+inline uint64_t ChunkStep(uint64_t chunk_bytes, uint64_t left) {
+  return std::min(chunk_bytes, std::max({uint64_t{1}, chunk_bytes / 8, left / 32}));
+}
+
+// The chunk boundaries of bytes[0, size): 0, then one every ChunkStep,
 // each moved forward to the end of the digit run it falls in, then size.
 // passed(begin, end) is told of each stretch between bounds once the search
 // has moved past it (a mapped input releases its pages there: looking at a
@@ -24,8 +32,8 @@ inline std::vector<uint64_t> SplitAtSeparators(const unsigned char* bytes, uint6
                                                uint64_t chunk_bytes, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
-  while (size - at > chunk_bytes) {
-    at += chunk_bytes;
+  for (uint64_t step; size - at > (step = ChunkStep(chunk_bytes, size - at));) {
+    at += step;
     while (at < size && IsDigit(bytes[at])) ++at;
     passed(bounds.back(), at);
     if (at == size) break;
