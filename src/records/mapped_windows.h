@@ -28,12 +28,16 @@ constexpr uint64_t kWindowRecords = PairBuffer::kCompactFrom;
 // the pages at every bound; where the system maps a file in large folios that
 // maps a folio each, most of the file, so each stretch is released as soon as
 // the search has passed it.
+// With `parallel`, the split for chunks parsed in parallel (SplitForParallel).
 template <typename Syntax>
 std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& syntax,
-                                     Span<unsigned char> bytes, uint64_t chunk_bytes) {
-  return syntax.Split(bytes.data(), bytes.size(), chunk_bytes, [&](uint64_t begin, uint64_t end) {
+                                     Span<unsigned char> bytes, uint64_t chunk_bytes,
+                                     bool parallel) {
+  const auto passed = [&](uint64_t begin, uint64_t end) {
     input.ReleasePages(Piece(bytes, begin, end));
-  });
+  };
+  if (parallel) return SplitForParallel(syntax, bytes.data(), bytes.size(), chunk_bytes, passed);
+  return syntax.Split(bytes.data(), bytes.size(), chunk_bytes, passed);
 }
 
 // Releases the pages of each chunk of a mapped input as it ends, with those
@@ -165,7 +169,7 @@ template <typename Syntax>
 void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
                        uint64_t chunk_bytes, const RecordRule& rule, PairBuffer& pairs,
                        ProgressReporter& progress, RecordTally& tally) {
-  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
+  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes, true);
   ReleaseBehind counted(input, bytes, bounds);
   const std::vector<ChunkCount> counts =
       CountChunks(syntax, bytes, bounds, [&](uint64_t c) { counted.End(c); });
