@@ -14,18 +14,19 @@
 
 inline bool IsDigit(unsigned char byte) { return static_cast<unsigned>(byte - '0') < 10; }
 
-// The chunk boundaries of bytes[0, size): 0, then one about every chunk_bytes,
-// each moved forward to the end of the digit run it falls in, then size.
-// passed(begin, end) is told of each stretch between bounds once the search
-// has moved past it (a mapped input releases its pages there: looking at a
-// byte may map a whole large folio around it).
-template <typename Passed>
-inline std::vector<uint64_t> SplitAtSeparators(const unsigned char* bytes, uint64_t size,
-                                               uint64_t chunk_bytes, Passed&& passed) {
+// The chunk boundaries of bytes[0, size): 0, then one step(left) bytes after
+// the last (`left`: the bytes after it), each moved forward to the end of the
+// digit run it falls in, then size. passed(begin, end) is told of each
+// stretch between bounds once the search has moved past it (a mapped input
+// releases its pages there: looking at a byte may map a whole large folio
+// around it).
+template <typename Step, typename Passed>
+inline std::vector<uint64_t> SplitAtSeparatorsBy(const unsigned char* bytes, uint64_t size,
+                                                 Step&& step, Passed&& passed) {
   std::vector<uint64_t> bounds{0};
   uint64_t at = 0;
-  while (size - at > chunk_bytes) {
-    at += chunk_bytes;
+  for (uint64_t next; size - at > (next = step(size - at));) {
+    at += next;
     while (at < size && IsDigit(bytes[at])) ++at;
     passed(bounds.back(), at);
     if (at == size) break;
@@ -33,6 +34,29 @@ inline std::vector<uint64_t> SplitAtSeparators(const unsigned char* bytes, uint6
   }
   bounds.push_back(size);
   return bounds;
+}
+
+// Bounds about every chunk_bytes.
+template <typename Passed>
+inline std::vector<uint64_t> SplitAtSeparators(const unsigned char* bytes, uint64_t size,
+                                               uint64_t chunk_bytes, Passed&& passed) {
+  return SplitAtSeparatorsBy(
+      bytes, size, [&](uint64_t) { return chunk_bytes; }, passed);
+}
+
+// Bounds about every chunk_bytes, the steps shrinking over the last 32
+// chunks' worth of bytes to an eighth of it: threads that parse the chunks in
+// parallel end the input together holding the pages of small chunks, when the
+// pairs they parsed into are at their fullest.
+template <typename Passed>
+inline std::vector<uint64_t> SplitAtSeparatorsTapered(const unsigned char* bytes, uint64_t size,
+                                                      uint64_t chunk_bytes, Passed&& passed) {
+  return SplitAtSeparatorsBy(
+      bytes, size,
+      [&](uint64_t left) {
+        return std::min(chunk_bytes, std::max({uint64_t{1}, chunk_bytes / 8, left / 32}));
+      },
+      passed);
 }
 
 // The numbers whose first digit lies in bytes[begin, end): the digits whose

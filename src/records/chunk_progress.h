@@ -1,6 +1,7 @@
 #pragma once
 // The results of the chunks of a mapped input that threads parse in any
 // order, and the progress they make in input order.
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -45,30 +46,34 @@ class ChunkProgress {
   std::mutex mutex_;
 };
 
-// Chunks that end in any order, and the run of them from the first that have
-// all ended, handed out in steps of at least `step` chunks (the last step
-// may be shorter).
-class EndedRun {
+// Chunks of a mapped input that end in any order. A chunk's pages may be
+// mapped again by a neighbour that faults in a large folio across the bound,
+// so a chunk that ends gives back its own bytes widened, on each side, by up
+// to `reach` bytes over neighbours that have ended too: of two neighbours,
+// the one that ends later gives back what either mapped of the other.
+class EndedChunks {
  public:
-  EndedRun(uint64_t chunks, uint64_t step) : ended_(chunks, 0), step_(step) {}
+  EndedChunks(const std::vector<uint64_t>& bounds, uint64_t reach)
+      : bounds_(bounds), ended_(bounds.size() - 1, 0), reach_(reach) {}
 
-  // Chunk c has ended; returns the chunks [first, last) of the run's next
-  // step when it is complete, or an empty range.
+  // Chunk c has ended; returns the bytes [begin, end) to give back.
   std::pair<uint64_t, uint64_t> End(uint64_t chunk) {
     const std::lock_guard<std::mutex> lock(mutex_);
     ended_[chunk] = 1;
-    while (next_ < ended_.size() && ended_[next_]) ++next_;
-    if (next_ - handed_ < step_ && next_ < ended_.size()) return {next_, next_};
-    const uint64_t first = handed_;
-    handed_ = next_;
-    return {first, next_};
+    uint64_t first = chunk, last = chunk + 1;
+    while (first > 0 && ended_[first - 1] && bounds_[chunk] - bounds_[first] < reach_) --first;
+    while (last < ended_.size() && ended_[last] && bounds_[last] - bounds_[chunk + 1] < reach_)
+      ++last;
+    const uint64_t begin =
+        std::max(bounds_[first], bounds_[chunk] - std::min(bounds_[chunk], reach_));
+    const uint64_t end = std::min(bounds_[last], bounds_[chunk + 1] + reach_);
+    return {begin, end};
   }
 
  private:
+  const std::vector<uint64_t>& bounds_;
   std::vector<char> ended_;
-  uint64_t step_;
-  uint64_t next_ = 0;    // the first chunk that has not ended
-  uint64_t handed_ = 0;  // the end of the last step handed out
+  uint64_t reach_;
   std::mutex mutex_;
 };
 

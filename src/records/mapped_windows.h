@@ -28,43 +28,39 @@ constexpr uint64_t kWindowRecords = PairBuffer::kCompactFrom;
 // the pages at every bound; where the system maps a file in large folios that
 // maps a folio each, most of the file, so each stretch is released as soon as
 // the search has passed it.
+// With `parallel`, the split for chunks parsed in parallel (SplitForParallel).
 template <typename Syntax>
 std::vector<uint64_t> SplitReleasing(const GraphInput& input, const Syntax& syntax,
-                                     Span<unsigned char> bytes, uint64_t chunk_bytes) {
-  return syntax.Split(bytes.data(), bytes.size(), chunk_bytes, [&](uint64_t begin, uint64_t end) {
+                                     Span<unsigned char> bytes, uint64_t chunk_bytes,
+                                     bool parallel) {
+  const auto passed = [&](uint64_t begin, uint64_t end) {
     input.ReleasePages(Piece(bytes, begin, end));
-  });
+  };
+  if (parallel) return SplitForParallel(syntax, bytes.data(), bytes.size(), chunk_bytes, passed);
+  return syntax.Split(bytes.data(), bytes.size(), chunk_bytes, passed);
 }
 
-// Releases the pages of each chunk of a mapped input as it ends, and those of
-// the run of chunks from the first that have all ended, in steps of
-// kReleaseStep chunks, with a large folio before them: a folio shared by two
-// neighbours is mapped again whole by the one that ends later, and lies
-// wholly inside neither of them. (Releases in steps keep the page-table
-// flushes few; the chunk's own, that a thread that waits long keeps no run of
-// pages mapped.)
+// Releases the pages of each chunk of a mapped input as it ends, with those
+// that a large folio across its bounds mapped again in the neighbours that
+// have ended (EndedChunks): a thread that faults in a folio maps all of it,
+// and a stale piece left mapped until a later step would stay in the peak.
 class ReleaseBehind {
  public:
   ReleaseBehind(const GraphInput& input, Span<unsigned char> bytes,
                 const std::vector<uint64_t>& bounds)
-      : input_(input), bytes_(bytes), bounds_(bounds), run_(bounds.size() - 1, kReleaseStep) {}
+      : input_(input), bytes_(bytes), ended_(bounds, kLargestFolioBytes) {}
 
   void End(uint64_t chunk) {
-    input_.ReleasePages(Piece(bytes_, bounds_[chunk], bounds_[chunk + 1]));
-    const auto [first, last] = run_.End(chunk);
-    if (first == last) return;
-    const uint64_t begin = bounds_[first] - std::min(bounds_[first], kLargestFolioBytes);
-    input_.ReleasePages(Piece(bytes_, begin, bounds_[last]));
+    const auto [begin, end] = ended_.End(chunk);
+    input_.ReleasePages(Piece(bytes_, begin, end));
   }
 
  private:
-  static constexpr uint64_t kReleaseStep = 16;
   static constexpr uint64_t kLargestFolioBytes = uint64_t{2} << 20;
 
   const GraphInput& input_;
   Span<unsigned char> bytes_;
-  const std::vector<uint64_t>& bounds_;
-  EndedRun run_;
+  EndedChunks ended_;
 };
 
 // The counts of every chunk [bounds[c], bounds[c + 1]) of bytes;
@@ -173,7 +169,7 @@ template <typename Syntax>
 void ReadMappedWindows(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
                        uint64_t chunk_bytes, const RecordRule& rule, PairBuffer& pairs,
                        ProgressReporter& progress, RecordTally& tally) {
-  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes);
+  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, chunk_bytes, true);
   ReleaseBehind counted(input, bytes, bounds);
   const std::vector<ChunkCount> counts =
       CountChunks(syntax, bytes, bounds, [&](uint64_t c) { counted.End(c); });

@@ -56,6 +56,11 @@ class NumberSyntax {
                               Passed&& passed) const {
     return SplitAtSeparators(bytes, size, chunk_bytes, passed);
   }
+  template <typename Passed>
+  std::vector<uint64_t> SplitTapered(const unsigned char* bytes, uint64_t size,
+                                     uint64_t chunk_bytes, Passed&& passed) const {
+    return SplitAtSeparatorsTapered(bytes, size, chunk_bytes, passed);
+  }
 
   // Before the last width - 1 whole numbers: a record begun before the cut
   // reads on past it to numbers that are whole.

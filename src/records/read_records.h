@@ -49,7 +49,7 @@ void ReadStreamed(GraphInput& input, const Syntax& syntax, OrderedSink& sink) {
 template <typename Syntax>
 void ReadMappedInOrder(const GraphInput& input, const Syntax& syntax, Span<unsigned char> bytes,
                        uint64_t piece_bytes, OrderedSink& sink) {
-  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, piece_bytes);
+  const std::vector<uint64_t> bounds = SplitReleasing(input, syntax, bytes, piece_bytes, false);
   auto scanner = syntax.StartMappedScanner(bytes);
   for (uint64_t c = 0; c + 1 < bounds.size(); ++c) {
     if (!scanner.Feed(bytes.data() + bounds[c], bytes.data() + bounds[c + 1], sink)) return;

@@ -14,6 +14,9 @@
 //       Chunk bounds of a mapped input, about chunk_bytes apart, where a chunk
 //       may start parsing (SplitAtSeparators, SplitAtLineEnds), telling
 //       passed(begin, end) of each stretch behind the search.
+//   std::vector<uint64_t> SplitTapered(bytes, size, chunk_bytes, passed) const;
+//       (optional) The same, the chunks shrinking towards the end, for
+//       chunks parsed in parallel (SplitAtSeparatorsTapered).
 //   ChunkCount Count(bytes, begin, end) const;
 //       What chunk [begin, end) of bytes holds, counted fast.
 //   void CountsDone() const;   (optional)
@@ -48,6 +51,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "graph/pair_buffer.h"
 #include "records/record_sink.h"
@@ -74,6 +78,24 @@ struct HasCountsDone<Syntax, std::void_t<decltype(std::declval<const Syntax&>().
 template <typename Syntax>
 void CountsDone(const Syntax& syntax) {
   if constexpr (HasCountsDone<Syntax>::value) syntax.CountsDone();
+}
+
+// The bounds of a split for chunks parsed in parallel: SplitTapered where the
+// syntax has it, else Split.
+template <typename Syntax, typename = void>
+struct HasSplitTapered : std::false_type {};
+template <typename Syntax>
+struct HasSplitTapered<Syntax, std::void_t<decltype(std::declval<const Syntax&>().SplitTapered(
+                                   std::declval<const unsigned char*>(), uint64_t{0}, uint64_t{0},
+                                   std::declval<void (*)(uint64_t, uint64_t)>()))>>
+    : std::true_type {};
+template <typename Syntax, typename Passed>
+std::vector<uint64_t> SplitForParallel(const Syntax& syntax, const unsigned char* bytes,
+                                       uint64_t size, uint64_t chunk_bytes, Passed&& passed) {
+  if constexpr (HasSplitTapered<Syntax>::value)
+    return syntax.SplitTapered(bytes, size, chunk_bytes, passed);
+  else
+    return syntax.Split(bytes, size, chunk_bytes, passed);
 }
 
 // Whether the syntax has BatchCut (and ScannerAfter).

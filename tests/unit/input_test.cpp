@@ -178,6 +178,43 @@ TEST(TextEdges, CountNumbersMatchesAByteByByteCount) {
   }
 }
 
+// Both splits cut only between numbers, the passed stretches are the chunks,
+// and the tapered one shrinks its chunks only near the end, never below an
+// eighth of a chunk but for the last.
+TEST(TextEdges, SplitsCutBetweenNumbersAndTheTaperedOneShrinksOnlyAtTheEnd) {
+  std::mt19937 random(4);
+  const std::string text = RandomNumbers(random, 20000);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (const bool tapered : {false, true}) {
+    for (const uint64_t chunk_bytes : {1, 7, 64, 1000, 1 << 20}) {
+      std::vector<uint64_t> passed{0};
+      const auto pass = [&](uint64_t begin, uint64_t end) {
+        EXPECT_EQ(begin, passed.back());
+        passed.push_back(end);
+      };
+      const std::vector<uint64_t> bounds =
+          tapered ? SplitAtSeparatorsTapered(bytes, text.size(), chunk_bytes, pass)
+                  : SplitAtSeparators(bytes, text.size(), chunk_bytes, pass);
+      ASSERT_GE(bounds.size(), 2u);
+      EXPECT_EQ(bounds.front(), 0u);
+      EXPECT_EQ(bounds.back(), text.size());
+      uint64_t numbers = 0;
+      for (size_t c = 0; c + 1 < bounds.size(); ++c) {
+        numbers += CountNumbers(bytes, bounds[c], bounds[c + 1]);
+        if (c == 0) continue;
+        EXPECT_FALSE(IsDigit(bytes[bounds[c]]) && IsDigit(bytes[bounds[c] - 1])) << bounds[c];
+        const uint64_t least = !tapered ? chunk_bytes
+                               : text.size() - bounds[c - 1] >= 32 * chunk_bytes
+                                   ? chunk_bytes
+                                   : std::max<uint64_t>(1, chunk_bytes / 8);
+        EXPECT_GE(bounds[c] - bounds[c - 1], least) << chunk_bytes << " at " << bounds[c];
+      }
+      EXPECT_EQ(numbers, CountNumbers(bytes, 0, text.size()));
+      for (size_t c = 0; c < passed.size(); ++c) EXPECT_EQ(passed[c], bounds[c]);
+    }
+  }
+}
+
 // Runs of every length up to past 2^64, followed by a separator, by the end
 // of the bytes, or by a byte just outside the digits, read 8 bytes at a time
 // where 8 are left: the value and the end of the run of the plain loop.
